@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#include "map/checked.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace tilemap {
+
+namespace {
+
+[[noreturn]] void throwOverflow(int32_t a, const char* operation, int32_t b) {
+    throw std::overflow_error(std::to_string(a) + " " + operation + " " + std::to_string(b) +
+                              " does not fit in a 32-bit integer");
+}
+
+std::string shortest(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+template <typename Integer> Integer roundTo(double value, const char* typeName) {
+    // std::nearbyint follows the current rounding mode, which is ties-to-even unless
+    // someone changed it; the comparison is written so that NaN fails it too.
+    const double rounded = std::nearbyint(value);
+    constexpr double lowest = std::numeric_limits<Integer>::min();
+    constexpr double highest = std::numeric_limits<Integer>::max();
+    if (!(rounded >= lowest && rounded <= highest)) {
+        throw std::range_error(shortest(value) + " cannot be rounded to a " + typeName +
+                               " integer");
+    }
+    return static_cast<Integer>(rounded);
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    constexpr std::string_view blanks = " \t";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+} // namespace
+
+int32_t checkedAdd(int32_t a, int32_t b) {
+    int32_t result = 0;
+    if (__builtin_add_overflow(a, b, &result)) {
+        throwOverflow(a, "+", b);
+    }
+    return result;
+}
+
+int32_t checkedSub(int32_t a, int32_t b) {
+    int32_t result = 0;
+    if (__builtin_sub_overflow(a, b, &result)) {
+        throwOverflow(a, "-", b);
+    }
+    return result;
+}
+
+int32_t checkedMul(int32_t a, int32_t b) {
+    int32_t result = 0;
+    if (__builtin_mul_overflow(a, b, &result)) {
+        throwOverflow(a, "*", b);
+    }
+    return result;
+}
+
+int32_t roundToInt32(double value) {
+    return roundTo<int32_t>(value, "32-bit");
+}
+
+int16_t roundToInt16(double value) {
+    return roundTo<int16_t>(value, "16-bit");
+}
+
+double parseDecimal(std::string_view text) {
+    std::string_view number = trimBlanks(text);
+    // std::from_chars refuses a leading plus sign, which people do type.
+    if (number.starts_with('+') && !number.substr(1).starts_with('-')) {
+        number.remove_prefix(1);
+    }
+    double value = 0;
+    const char* end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, value);
+    if (error == std::errc::result_out_of_range) {
+        throw std::range_error("\"" + std::string(text) + "\" lies outside the range of a double");
+    }
+    if (error != std::errc() || stop != end || !std::isfinite(value)) {
+        throw std::invalid_argument("\"" + std::string(text) + "\" is not a decimal number");
+    }
+    return value;
+}
+
+} // namespace tilemap

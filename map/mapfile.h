@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "map/geometry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+namespace tilemap {
+
+class TileMap;
+
+// A map file is 21 lines of 21 one-byte characters; each byte minus 64 is a cell, read row by
+// row. The writer ends every line, the last included, with CR LF.
+constexpr std::size_t kMapFileBytes = kMapCells * (kMapCells + 2);
+
+// How many bytes the reader takes from the stream at a time. Its memory use stays at about
+// this much however long the lines in the file are.
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+
+class MapFileError : public std::runtime_error {
+public:
+    explicit MapFileError(const std::string& message, int32_t row = -1, int32_t column = -1);
+
+    // The cell the error is about, counting from 0: after a failed read, the first cell in
+    // reading order that was left unchanged; after a failed write, the cell without a
+    // character. Both are -1 when the error concerns the file as a whole.
+    int32_t row() const { return mRow; }
+    int32_t column() const { return mColumn; }
+
+private:
+    int32_t mRow;
+    int32_t mColumn;
+};
+
+// Reads a map, replacing cells in reading order as it goes. Lines may end in CR LF, LF or CR;
+// the last may end the file instead. Only the first 21 bytes of the first 21 lines count.
+// A short line, a file of fewer lines or a read error throws MapFileError, leaving the cells
+// before the missing one replaced and the rest unchanged. fileName is only used in messages.
+void readMap(std::istream& in, TileMap& map, const std::string& fileName);
+
+// Opens fileName and reads it as readMap does. Throws MapFileError if it cannot be opened.
+void loadMapFile(TileMap& map, const std::string& fileName);
+
+// The kMapFileBytes bytes of a map file for map. Throws MapFileError, naming fileName and the
+// cell, when a cell's value plus 64 lies outside 0..255.
+std::string mapFileBytes(const TileMap& map, const std::string& fileName);
+
+// Writes mapFileBytes(map, fileName) to out; nothing is written if a cell has no character.
+void writeMap(std::ostream& out, const TileMap& map, const std::string& fileName);
+
+// Saves map to fileName so that the file is either left as it was or holds the whole new map:
+// the bytes go to a new file beside it, which is synced and then renamed over it. The file
+// keeps its permission bits; a new one gets 0666 less the umask. Throws MapFileError.
+void writeMapFile(const TileMap& map, const std::string& fileName);
+
+} // namespace tilemap

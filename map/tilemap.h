@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "map/geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tilemap {
+
+// The 21 x 21 grid of tile numbers, starting as all sand (0). A cell holds any signed 32-bit
+// value: numbers outside the tile set come from hand-edited files and are kept as they are.
+// Columns and rows run from 0 to 20; every access outside that throws std::out_of_range.
+class TileMap {
+public:
+    static constexpr int32_t kCellCount = kMapCells * kMapCells;
+
+    int32_t cell(int32_t column, int32_t row) const;
+    void setCell(int32_t column, int32_t row, int32_t value);
+
+    // Where (column, row) is stored: columns vary fastest, so (3, 1) is 24 and (1, 3) is 64.
+    static int32_t position(int32_t column, int32_t row);
+
+    // Builds a map from 21 rows of 21 map file characters ('@' sand, 'A' grass, ...), for
+    // tests and tools. Throws std::invalid_argument when a row has another length.
+    static TileMap fromRows(const std::array<std::string_view, kMapCells>& rows);
+
+    // The map as 21 lines of 21 map file characters, each line ending in '\n'.
+    // Throws std::range_error for a cell that has no character.
+    std::string toRows() const;
+
+    bool operator==(const TileMap&) const = default;
+
+private:
+    std::array<int32_t, kCellCount> mCells{};
+};
+
+} // namespace tilemap

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "plinket/plinket.h"
+#include "sorvane/sorvane.h"
+#include "winlayer/controlarray.h"
+#include "winlayer/form.h"
+#include "winlayer/label.h"
+
+#include <cstdint>
+
+// The tile palette: nine tile buttons, two columns, and the number of the selected tile. The
+// caption of lblmSelectedTileIndex ("0" to "8") is the only place the selected tile is held;
+// exactly one button, the one it names, has both border styles 3.
+// The palette ignores the window system's close requests: the map window reads the label for as
+// long as it lives, so only the map window's Unload closes it.
+class Form2 : public winlayer::Form {
+public:
+    Form2();
+
+    winlayer::ControlArray<Plinket, 9> abtnmTile;
+    winlayer::Label Label1;
+    winlayer::Label lblmSelectedTileIndex;
+    Sorvane Sorvane1;
+
+private:
+    void createTileButtons();
+    void onTileActivated(int16_t Index);
+};

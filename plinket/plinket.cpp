@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: MIT
+#include "plinket/plinket.h"
+
+#include "winlayer/form.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+#include <sstream>
+#include <stdexcept>
+
+class Plinket::Button final : public QAbstractButton {
+public:
+    Button(Plinket& owner, int16_t index, QWidget* parent)
+        : QAbstractButton(parent)
+        , mIndex(index)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+        connect(this, &QAbstractButton::clicked, this, [this, &owner] { owner.activated.raise(mIndex); });
+    }
+
+    int16_t mIndex;
+    int32_t mBorder = Flat;
+    int32_t mHotBorder = Raised;
+    int32_t mAlignment = 1;
+    bool mFocusRect = true;
+    QColor mForeColor = Qt::black;
+    QColor mHotForeColor = Qt::black;
+    winlayer::Picture mPicture;
+    winlayer::Picture mDisabledPicture;
+
+    bool hot() const { return underMouse() && isEnabled(); }
+
+    QSize sizeHint() const override
+    {
+        const QSize picture = mPicture.isNull() ? QSize(16, 16) : mPicture.image().size();
+        return picture + QSize(2 * Margin, 2 * Margin);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Button));
+        drawBorder(painter, hot() ? mHotBorder : mBorder);
+        drawPicture(painter);
+        drawCaption(painter);
+        if (mFocusRect && hasFocus())
+            drawFocusRect(painter);
+    }
+
+    void enterEvent(QEnterEvent* event) override
+    {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+
+    void leaveEvent(QEvent* event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
+private:
+    static constexpr int Margin = 4;
+
+    void drawBevel(QPainter& painter, const QColor& topLeft, const QColor& bottomRight, int width)
+    {
+        for (int ring = 0; ring < width; ++ring) {
+            const QRect edge = rect().adjusted(ring, ring, -ring - 1, -ring - 1);
+            painter.setPen(topLeft);
+            painter.drawLine(edge.topLeft(), edge.topRight());
+            painter.drawLine(edge.topLeft(), edge.bottomLeft());
+            painter.setPen(bottomRight);
+            painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+            painter.drawLine(edge.topRight(), edge.bottomRight());
+        }
+    }
+
+    void drawBorder(QPainter& painter, int32_t style)
+    {
+        const QPalette& colours = palette();
+        switch (style) {
+        case Line:
+            painter.setPen(colours.color(QPalette::Shadow));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+            break;
+        case Raised:
+            drawBevel(painter, colours.color(QPalette::Light), colours.color(QPalette::Dark), 2);
+            break;
+        case Selected:
+            painter.fillRect(rect(), colours.color(QPalette::Highlight));
+            drawBevel(painter, colours.color(QPalette::Shadow), colours.color(QPalette::Light), 2);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QPoint pictureOrigin(QSize picture) const
+    {
+        const QSize room = size() - picture;
+        switch (mAlignment) {
+        case 0:
+            return {Margin, Margin};
+        case 2:
+            return {room.width() - Margin, room.height() - Margin};
+        default:
+            return {room.width() / 2, room.height() / 2};
+        }
+    }
+
+    void drawPicture(QPainter& painter)
+    {
+        const winlayer::Picture& shown = !isEnabled() && !mDisabledPicture.isNull() ? mDisabledPicture : mPicture;
+        if (shown.isNull())
+            return;
+        painter.drawImage(pictureOrigin(shown.image().size()), shown.image());
+    }
+
+    void drawCaption(QPainter& painter)
+    {
+        if (text().isEmpty())
+            return;
+        painter.setPen(hot() ? mHotForeColor : mForeColor);
+        painter.drawText(rect().adjusted(Margin, Margin, -Margin, -Margin), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+
+    void drawFocusRect(QPainter& painter)
+    {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(3, 3, -3, -3);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+};
+
+Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
+    : mButton(std::make_unique<Button>(*this, index, form.clientWidget()))
+{
+    mButton->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+Plinket::~Plinket() = default;
+
+namespace {
+
+[[noreturn]] void unknownSetting(int32_t dispid)
+{
+    std::ostringstream text;
+    text << "the tile button has no setting with DISPID 0x" << std::hex << dispid;
+    throw std::invalid_argument(text.str());
+}
+
+} // namespace
+
+void Plinket::setSetting(int32_t dispid, int32_t value)
+{
+    if (dispid != BorderStyle && dispid != HotBorderStyle)
+        unknownSetting(dispid);
+    if (value < Flat || value > Selected)
+        throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " + std::to_string(value));
+    (dispid == BorderStyle ? mButton->mBorder : mButton->mHotBorder) = value;
+    mButton->update();
+}
+
+int32_t Plinket::setting(int32_t dispid) const
+{
+    if (dispid == BorderStyle)
+        return mButton->mBorder;
+    if (dispid == HotBorderStyle)
+        return mButton->mHotBorder;
+    unknownSetting(dispid);
+}
+
+void Plinket::setPicture(winlayer::Picture picture)
+{
+    mButton->mPicture = std::move(picture);
+    mButton->update();
+}
+
+void Plinket::setDisabledPicture(winlayer::Picture picture)
+{
+    mButton->mDisabledPicture = std::move(picture);
+    mButton->update();
+}
+
+void Plinket::setPictureAlignment(int32_t alignment)
+{
+    mButton->mAlignment = alignment;
+    mButton->update();
+}
+
+void Plinket::setFont(const std::string& family, double points, bool bold)
+{
+    QFont font(QString::fromStdString(family));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    mButton->setFont(font);
+}
+
+void Plinket::setCaption(const std::string& caption)
+{
+    mButton->setText(QString::fromStdString(caption));
+}
+
+void Plinket::setForeColor(uint32_t rgb)
+{
+    mButton->mForeColor = QColor::fromRgb(rgb);
+    mButton->update();
+}
+
+void Plinket::setHotForeColor(uint32_t rgb)
+{
+    mButton->mHotForeColor = QColor::fromRgb(rgb);
+    mButton->update();
+}
+
+void Plinket::setFocusRect(bool shown)
+{
+    mButton->mFocusRect = shown;
+    mButton->update();
+}
+
+void Plinket::setEnabled(bool enabled)
+{
+    mButton->setEnabled(enabled);
+}
+
+int16_t Plinket::index() const
+{
+    return mButton->mIndex;
+}
+
+bool Plinket::isHot() const
+{
+    return mButton->hot();
+}
+
+QAbstractButton* Plinket::widget() const
+{
+    return mButton.get();
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "winlayer/event.h"
+#include "winlayer/label.h"
+#include "winlayer/picture.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QAbstractButton;
+
+namespace winlayer {
+class Form;
+}
+
+// A flat picture button with a normal look and a hot look (while the pointer is over it).
+//
+// Choices:
+// - DISPID 0x68030011 is `borderstyle` (the normal look), 0x68030010 is `hotborderstyle`.
+// - Border style 0: flat, no border; 1: a thin dark line; 2: raised, a light and dark bevel;
+//   3: selected, sunken bevel around a margin in the highlight colour. Other values are errors.
+// - Defaults: `borderstyle` 0 and `hotborderstyle` 2, so an idle button is flat and rises under
+//   the pointer, and never looks selected.
+// - `picturealignment` 0 puts the picture at the top-left, 1 centres it, 2 puts it at the
+//   bottom-right; pictures are drawn at their natural size, never scaled. Default 1.
+// - The activation event is raised by a click with the left button, and by the space key while the
+//   button has focus; it carries the button's index.
+// - `focusrect` True draws a dotted focus rectangle while the button has focus. Default True.
+class Plinket {
+public:
+    static constexpr int32_t HotBorderStyle = 0x68030010;
+    static constexpr int32_t BorderStyle = 0x68030011;
+
+    enum Border : int32_t { Flat = 0, Line = 1, Raised = 2, Selected = 3 };
+
+    Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds);
+    ~Plinket();
+    Plinket(const Plinket&) = delete;
+    Plinket& operator=(const Plinket&) = delete;
+
+    // Throws std::invalid_argument for an unknown DISPID or a border style that is not 0 to 3.
+    void setSetting(int32_t dispid, int32_t value);
+    int32_t setting(int32_t dispid) const;
+
+    void setPicture(winlayer::Picture picture);
+    void setDisabledPicture(winlayer::Picture picture);
+    void setPictureAlignment(int32_t alignment);
+    void setFont(const std::string& family, double points, bool bold);
+    void setCaption(const std::string& caption);
+    void setForeColor(uint32_t rgb);    // 0xRRGGBB
+    void setHotForeColor(uint32_t rgb); // 0xRRGGBB
+    void setFocusRect(bool shown);
+    void setEnabled(bool enabled);
+
+    int16_t index() const;
+    bool isHot() const;
+
+    // Raised with the button's index.
+    winlayer::Event<int16_t> activated;
+
+    QAbstractButton* widget() const;
+
+private:
+    class Button;
+    std::unique_ptr<Button> mButton;
+};

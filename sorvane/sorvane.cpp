@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: MIT
+#include "sorvane/sorvane.h"
+
+#include "winlayer/form.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+class Axis : public QObject {
+public:
+    Axis(Qt::Orientation orientation, const winlayer::Event<int32_t, int32_t, int32_t>& event)
+        : mOrientation(orientation)
+        , mEvent(event)
+    {
+    }
+
+    QScrollBar* bar() const { return mBar; }
+
+    QScrollBar* ensureBar(winlayer::Form& form)
+    {
+        if (mBar)
+            return mBar;
+        mBar = new QScrollBar(mOrientation, form.window());
+        mBar->setRange(mMinimum, mMaximum);
+        mBar->setSingleStep(mStep);
+        mBar->setEnabled(mMaximum > mMinimum);
+        mBar->setFocusPolicy(Qt::NoFocus);
+        mReported = mBar->value();
+        connect(mBar, &QAbstractSlider::actionTriggered, this, [this](int action) { mAction = action; });
+        connect(mBar, &QAbstractSlider::valueChanged, this, [this](int value) { positionChanged(value); });
+        return mBar;
+    }
+
+    void setMinimum(int32_t value) { setRange(value, mMaximum); }
+    void setMaximum(int32_t value) { setRange(mMinimum, value); }
+    void setStep(int32_t value)
+    {
+        mStep = value;
+        if (mBar)
+            mBar->setSingleStep(value);
+    }
+    void setPage(int value)
+    {
+        if (mBar)
+            mBar->setPageStep(std::max(1, value));
+    }
+
+    int32_t minimum() const { return mMinimum; }
+    int32_t maximum() const { return mMaximum; }
+    int32_t step() const { return mStep; }
+
+    void scrollByWheel(double notches)
+    {
+        if (!mBar || !mBar->isEnabled())
+            return;
+        mWheelRemainder += notches * QApplication::wheelScrollLines() * mStep;
+        const double whole = std::trunc(mWheelRemainder);
+        mWheelRemainder -= whole;
+        if (whole == 0)
+            return;
+        mAction = WheelAction;
+        mBar->setValue(mBar->value() - static_cast<int>(whole));
+    }
+
+private:
+    static constexpr int WheelAction = -1;
+    static constexpr int RangeAction = -2;
+
+    void setRange(int32_t minimum, int32_t maximum)
+    {
+        mMinimum = minimum;
+        mMaximum = maximum;
+        if (!mBar)
+            return;
+        mAction = RangeAction;
+        mBar->setRange(minimum, maximum);
+        mBar->setEnabled(maximum > minimum);
+        mAction = QAbstractSlider::SliderNoAction;
+    }
+
+    static int32_t scrollAction(int action)
+    {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            return Sorvane::LineBack;
+        case QAbstractSlider::SliderSingleStepAdd:
+            return Sorvane::LineForward;
+        case QAbstractSlider::SliderPageStepSub:
+            return Sorvane::PageBack;
+        case QAbstractSlider::SliderPageStepAdd:
+            return Sorvane::PageForward;
+        case QAbstractSlider::SliderToMinimum:
+            return Sorvane::ToStart;
+        case QAbstractSlider::SliderToMaximum:
+            return Sorvane::ToEnd;
+        case WheelAction:
+            return Sorvane::Wheel;
+        case RangeAction:
+            return Sorvane::RangeChanged;
+        default:
+            return Sorvane::Track;
+        }
+    }
+
+    void positionChanged(int value)
+    {
+        const int previous = mReported;
+        mReported = value;
+        const int32_t action = scrollAction(mAction);
+        mAction = QAbstractSlider::SliderNoAction;
+        if (action == Sorvane::RangeChanged) {
+            // The handler that changed the range finishes first; the clamp is reported after it.
+            QPointer<Axis> self(this);
+            QMetaObject::invokeMethod(
+                this, [self, value, previous] {
+                    if (self)
+                        self->mEvent.raise(Sorvane::RangeChanged, value, previous);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        mEvent.raise(action, value, previous);
+    }
+
+    Qt::Orientation mOrientation;
+    const winlayer::Event<int32_t, int32_t, int32_t>& mEvent;
+    QPointer<QScrollBar> mBar;
+    int32_t mMinimum = 0;
+    int32_t mMaximum = 0;
+    int32_t mStep = 1;
+    int mAction = QAbstractSlider::SliderNoAction;
+    int mReported = 0;
+    double mWheelRemainder = 0;
+};
+
+} // namespace
+
+class Sorvane::Private : public QObject {
+public:
+    Private(Sorvane& helper, winlayer::Form& form)
+        : mForm(form)
+        , mHorizontal(Qt::Horizontal, helper.horizontalScroll)
+        , mVertical(Qt::Vertical, helper.verticalScroll)
+    {
+        form.clientWidget()->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) { keepAbove(window); });
+    }
+
+    Axis& axisOf(int32_t dispid)
+    {
+        switch (dispid) {
+        case HorizontalMinimum:
+        case HorizontalMaximum:
+        case HorizontalStep:
+            return mHorizontal;
+        case VerticalMinimum:
+        case VerticalMaximum:
+        case VerticalStep:
+            return mVertical;
+        default: {
+            std::ostringstream text;
+            text << "the scroll-bar helper has no setting with DISPID 0x" << std::hex << dispid;
+            throw std::invalid_argument(text.str());
+        }
+        }
+    }
+
+    void attach(Axis& axis)
+    {
+        if (axis.bar())
+            return;
+        axis.ensureBar(mForm);
+        mForm.attachScrollBars(mHorizontal.bar(), mVertical.bar());
+        updatePages();
+    }
+
+    void updatePages()
+    {
+        mHorizontal.setPage(mForm.clientWidget()->width());
+        mVertical.setPage(mForm.clientWidget()->height());
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != mForm.clientWidget()) {
+            if (event->type() == QEvent::Show && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->isWindow())
+                keepAbove(static_cast<QWidget*>(watched)->windowHandle());
+            return false;
+        }
+        if (event->type() == QEvent::Resize)
+            updatePages();
+        if (event->type() == QEvent::Wheel) {
+            wheel(static_cast<QWheelEvent*>(event));
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    void wheel(QWheelEvent* event)
+    {
+        const QPoint delta = event->angleDelta();
+        const bool sideways = std::abs(delta.x()) > std::abs(delta.y());
+        if (sideways)
+            mHorizontal.scrollByWheel(delta.x() / 120.0);
+        else if (event->modifiers() & Qt::ShiftModifier)
+            mHorizontal.scrollByWheel(delta.y() / 120.0);
+        else
+            mVertical.scrollByWheel(delta.y() / 120.0);
+    }
+
+    void setZOrder(int32_t zorder)
+    {
+        if (zorder == 2 && mZOrder != 2)
+            qApp->installEventFilter(this);
+        else if (zorder != 2 && mZOrder == 2)
+            qApp->removeEventFilter(this);
+        mZOrder = zorder;
+    }
+
+    // Another window of the program came up or to the front: put this form back above it.
+    void keepAbove(QWindow* other)
+    {
+        QWidget* own = mForm.window();
+        if (mZOrder != 2 || !other || !own->isVisible() || other == own->windowHandle())
+            return;
+        QPointer<QWidget> target(own);
+        QMetaObject::invokeMethod(
+            this, [target] {
+                if (target && target->isVisible())
+                    target->raise();
+            },
+            Qt::QueuedConnection);
+    }
+
+    winlayer::Form& mForm;
+    Axis mHorizontal;
+    Axis mVertical;
+    int32_t mZOrder = 0;
+};
+
+Sorvane::Sorvane(winlayer::Form& form)
+    : d(std::make_unique<Private>(*this, form))
+{
+}
+
+Sorvane::~Sorvane() = default;
+
+void Sorvane::setSetting(int32_t dispid, int32_t value)
+{
+    Axis& axis = d->axisOf(dispid);
+    d->attach(axis);
+    switch (dispid) {
+    case HorizontalMinimum:
+    case VerticalMinimum:
+        axis.setMinimum(value);
+        break;
+    case HorizontalMaximum:
+    case VerticalMaximum:
+        axis.setMaximum(value);
+        break;
+    default:
+        axis.setStep(value);
+        break;
+    }
+}
+
+int32_t Sorvane::setting(int32_t dispid) const
+{
+    Axis& axis = d->axisOf(dispid);
+    switch (dispid) {
+    case HorizontalMinimum:
+    case VerticalMinimum:
+        return axis.minimum();
+    case HorizontalMaximum:
+    case VerticalMaximum:
+        return axis.maximum();
+    default:
+        return axis.step();
+    }
+}
+
+void Sorvane::setZOrder(int32_t zorder)
+{
+    d->setZOrder(zorder);
+}
+
+int32_t Sorvane::zorder() const
+{
+    return d->mZOrder;
+}
+
+QScrollBar* Sorvane::horizontalBar() const
+{
+    return d->mHorizontal.bar();
+}
+
+QScrollBar* Sorvane::verticalBar() const
+{
+    return d->mVertical.bar();
+}

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+#include "fixture.h"
+
+#include "winlayer/application.h"
+
+#include <QPalette>
+#include <QTimer>
+
+namespace {
+
+std::vector<Drawn> expectedDraws(int32_t firstCol, int32_t lastCol, int32_t firstRow, int32_t lastRow, int32_t sx,
+                                 int32_t sy)
+{
+    std::vector<Drawn> draws;
+    for (int32_t col = firstCol; col <= lastCol; ++col)
+        for (int32_t row = firstRow; row <= lastRow; ++row)
+            draws.push_back({patternTile(col, row), 39 * col - sx, 39 * row - sy});
+    return draws;
+}
+
+using MapWindowTest = WindowTest;
+
+TEST_F(MapWindowTest, StartsWithTheDefinedClientAreaAndCaption)
+{
+    start();
+    EXPECT_EQ(form->clientWidget()->size(), QSize(435, 389));
+    EXPECT_EQ(form->clientWidget()->mapTo(form->window(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(form->window()->windowTitle(), QStringLiteral("Form1"));
+    EXPECT_TRUE(recorder.errors().empty());
+}
+
+struct DrawCase {
+    int width, height, sx, sy;
+    int firstCol, lastCol, firstRow, lastRow;
+};
+
+TEST_F(MapWindowTest, DrawMapDrawsTheVisibleTilesColumnByColumn)
+{
+    start();
+    const DrawCase cases[] = {
+        {435, 389, 0, 0, 0, 12, 0, 10},    // the start-up view: 143 tiles
+        {400, 300, 0, 0, 0, 11, 0, 8},
+        {400, 300, 380, 0, 9, 20, 0, 8},   // column 9 at x = -29, column 20 just outside at x = 400
+        {900, 900, 0, 0, 0, 20, 0, 20},    // the whole map
+        {435, 389, 780, 780, 20, 20, 20, 20},
+        {435, 389, 819, 0, 21, 20, 0, 10}, // nothing at all
+    };
+    for (const DrawCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at (" << c.sx << ", " << c.sy << ")");
+        resizeClient(c.width, c.height);
+        probe->scrollX() = c.sx;
+        probe->scrollY() = c.sy;
+        drawn.clear();
+        EXPECT_FALSE(probe->drawMap());
+        EXPECT_EQ(drawn, expectedDraws(c.firstCol, c.lastCol, c.firstRow, c.lastRow, c.sx, c.sy));
+    }
+}
+
+TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap)
+{
+    start();
+    resizeClient(900, 900);
+    const QImage shown = shownClient();
+    for (int col = 0; col <= 20; ++col)
+        for (int row = 0; row <= 20; ++row)
+            ASSERT_TRUE(showsPicture(shown, 39 * col, 39 * row, tileImage(patternTile(col, row))))
+                << "cell " << col << ", " << row;
+    const QRgb background = form->clientWidget()->palette().color(QPalette::Window).rgb();
+    for (const QPoint point : {QPoint(819, 0), QPoint(899, 899), QPoint(0, 819), QPoint(850, 400)})
+        EXPECT_EQ(shown.pixel(point), background) << point.x() << ", " << point.y();
+}
+
+TEST_F(MapWindowTest, RepaintsFromTheMapWhenAskedToPaint)
+{
+    start();
+    probe->map().setCell(0, 0, 7);
+    form->clientWidget()->update();
+    EXPECT_TRUE(showsPicture(shownClient(), 0, 0, tileImage(7)));
+}
+
+TEST_F(MapWindowTest, ACellThatIsNoTileIsReportedOnceAndTheProgramGoesOn)
+{
+    std::vector<std::string> rows = patternRows();
+    rows[2][3] = 'a'; // column 4, row 3 as a user counts: the value 33
+    start(rows);
+    form->clientWidget()->repaint();
+    form->clientWidget()->repaint();
+    ASSERT_EQ(recorder.errors().size(), 1u);
+    const auto& error = recorder.errors().front();
+    EXPECT_EQ(error.severity, winlayer::Severity::Notice);
+    EXPECT_NE(error.text.find("column 4, row 3"), std::string::npos) << error.text;
+    EXPECT_NE(error.text.find("33"), std::string::npos) << error.text;
+
+    // Drawing stops at the cell: columns 0 to 2 and the two cells above it were drawn.
+    drawn.clear();
+    EXPECT_TRUE(probe->drawMap());
+    EXPECT_EQ(drawn.size(), 3u * 11u + 2u);
+    EXPECT_TRUE(form->window()->isVisible());
+}
+
+struct LoadFailure {
+    const char* name;
+    std::optional<std::string> bytes; // none: no file at all
+    const char* expected;             // in the error text
+};
+
+TEST_F(MapWindowTest, AMapThatCannotBeReadStopsStartUpBeforeTheScrollBarsAndThePalette)
+{
+    const LoadFailure failures[] = {
+        {"missing", std::nullopt, "MyMap.txt"},
+        {"20 lines", mapFileText(std::vector<std::string>(20, std::string(21, 'A'))), "20 lines"},
+        {"short 5th line", mapFileText([] {
+             auto rows = patternRows();
+             rows[4] = "AAA";
+             return rows;
+         }()),
+         "line 5"},
+    };
+    for (const LoadFailure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        if (failure.bytes)
+            writeMap(*failure.bytes);
+        else
+            std::remove(mapPath().c_str());
+        createForms();
+        const auto error = form->load();
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->find(failure.expected), std::string::npos) << *error;
+        EXPECT_NE(error->find(mapPath()), std::string::npos) << *error;
+        EXPECT_EQ(probe->sorvane().horizontalBar(), nullptr);
+        EXPECT_FALSE(palette->window()->isVisible());
+    }
+}
+
+TEST_F(MapWindowTest, ABadMapEndsStartUpWithStatusOneAndAFatalReport)
+{
+    writeMap("not a map\r\n");
+    createForms();
+    EXPECT_EQ(gApplication->run(*form), 1);
+    ASSERT_EQ(recorder.errors().size(), 1u);
+    EXPECT_EQ(recorder.errors().front().severity, winlayer::Severity::Fatal);
+    EXPECT_NE(recorder.errors().front().text.find("line 1"), std::string::npos);
+    EXPECT_FALSE(form->window()->isVisible());
+    EXPECT_FALSE(palette->window()->isVisible());
+}
+
+TEST_F(MapWindowTest, ClosingTheMapWindowEndsTheProgramWithStatusZeroWhileThePaletteShows)
+{
+    writeMap(mapFileText(patternRows()));
+    createForms();
+    bool paletteWasShown = false;
+    QTimer::singleShot(50, [&] {
+        paletteWasShown = palette->window()->isVisible();
+        form->window()->close();
+    });
+    EXPECT_EQ(gApplication->run(*form), 0);
+    EXPECT_TRUE(paletteWasShown);
+    EXPECT_FALSE(palette->window()->isVisible());
+    EXPECT_FALSE(form->isLoaded());
+    EXPECT_TRUE(recorder.errors().empty());
+}
+
+} // namespace

@@ -6,6 +6,15 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/setup.sh"
 jobs=$(nproc)
 
+# Further stages, each one line, run after the main build's tests have passed.
+stages=(
+)
+
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+for stage in "${stages[@]}"; do
+    echo "== $stage"
+    bash "$root/$stage"
+done

@@ -28,10 +28,10 @@ std::vector<detail::ClientArea*>& clientAreas()
     return areas;
 }
 
-void finishDrawingEverywhere()
+void finishDrawingEverywhere(bool handlerFailed)
 {
     for (detail::ClientArea* area : clientAreas())
-        area->finishDrawing();
+        area->finishDrawing(handlerFailed);
 }
 
 int pointerButtons(Qt::MouseButtons buttons)
@@ -89,15 +89,28 @@ void ClientArea::drawPicture(const Picture& picture, int x, int y)
     if (!mPainter.isActive())
         mPainter.begin(&mKept);
     mPainter.drawImage(x, y, picture.image());
+    mDrewInHandler = true;
     if (!mInPaint)
         mToShow += QRect(x, y, picture.width(), picture.height()) & mKept.rect();
 }
 
-void ClientArea::finishDrawing()
+void ClientArea::finishDrawing(bool handlerFailed)
 {
     if (mPainter.isActive())
         mPainter.end();
-    if (!mInPaint && !mToShow.isEmpty())
+    const bool drew = mDrewInHandler;
+    mDrewInHandler = false;
+    if (mInPaint) {
+        mIncomplete = handlerFailed;
+        return;
+    }
+    if (handlerFailed && drew)
+        mIncomplete = true;
+    // Once something new is drawn over an incomplete view (a bad cell painted over, say), the
+    // whole view is asked for again.
+    if (!handlerFailed && drew && mIncomplete)
+        update();
+    else if (!mToShow.isEmpty())
         update(mToShow);
 }
 

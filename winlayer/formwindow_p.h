@@ -26,7 +26,7 @@ public:
 
     void drawPicture(const Picture& picture, int x, int y);
     // Ends the drawing of a handler and asks for what it drew to be shown.
-    void finishDrawing();
+    void finishDrawing(bool handlerFailed);
     const QImage& keptImage() const { return mKept; }
 
     void setInitialSize(QSize size) { mInitialSize = size; }
@@ -51,6 +51,9 @@ private:
     QPainter mPainter;
     QRegion mToShow;
     bool mInPaint = false;
+    bool mDrewInHandler = false;
+    // A handler failed part-way through drawing: the view is incomplete until a Paint succeeds.
+    bool mIncomplete = false;
     std::optional<PointF> mLastPointer;
 };
 

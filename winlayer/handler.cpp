@@ -18,10 +18,16 @@ ErrorSink& sink()
     return current;
 }
 
-std::function<void()>& afterHandlerHook()
+std::function<void(bool)>& afterHandlerHook()
 {
-    static std::function<void()> hook;
+    static std::function<void(bool)> hook;
     return hook;
+}
+
+std::set<std::string>& reportedNotices()
+{
+    static std::set<std::string> texts;
+    return texts;
 }
 
 int gDepth = 0;
@@ -48,7 +54,7 @@ std::optional<std::string> callHandler(const std::function<void()>& handler) noe
     }
     if (gDepth == 0 && afterHandlerHook()) {
         try {
-            afterHandlerHook()();
+            afterHandlerHook()(failure.has_value());
         } catch (const std::exception& error) {
             failure = failure.value_or(error.what());
         }
@@ -66,8 +72,7 @@ void reportError(Severity severity, const std::string& text) noexcept
 {
     try {
         // A handler that fails the same way at every repaint is reported once.
-        static std::set<std::string> reported;
-        if (severity == Severity::Notice && !reported.insert(text).second)
+        if (severity == Severity::Notice && !reportedNotices().insert(text).second)
             return;
         if (sink())
             sink()(severity, text);
@@ -80,6 +85,7 @@ ErrorSink setErrorSink(ErrorSink newSink)
 {
     ErrorSink previous = std::move(sink());
     sink() = std::move(newSink);
+    reportedNotices().clear();
     return previous;
 }
 
@@ -102,7 +108,7 @@ void defaultErrorSink(Severity severity, const std::string& text)
 }
 
 namespace detail {
-void setAfterHandlerHook(std::function<void()> hook)
+void setAfterHandlerHook(std::function<void(bool)> hook)
 {
     afterHandlerHook() = std::move(hook);
 }

@@ -27,7 +27,8 @@ void runHandler(const std::function<void()>& handler) noexcept;
 
 void reportError(Severity severity, const std::string& text) noexcept;
 
-// Replaces where errors go (tests record them); returns the previous sink.
+// Replaces where errors go (tests record them); returns the previous sink. The new sink hears of
+// every distinct notice once, whatever the previous one heard.
 ErrorSink setErrorSink(ErrorSink sink);
 
 // The sink the program starts with: standard error, plus a non-modal notice, or a modal box for
@@ -35,8 +36,9 @@ ErrorSink setErrorSink(ErrorSink sink);
 void defaultErrorSink(Severity severity, const std::string& text);
 
 namespace detail {
-// Called when the outermost handler returns, so drawn pixels reach the screen at once.
-void setAfterHandlerHook(std::function<void()> hook);
+// Called when the outermost handler returns (with whether it failed), so drawn pixels reach the
+// screen at once.
+void setAfterHandlerHook(std::function<void(bool failed)> hook);
 } // namespace detail
 
 } // namespace winlayer

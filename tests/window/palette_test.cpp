@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "fixture.h"
+
+#include "plinket/plinket.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace {
+
+using PaletteTest = WindowTest;
+
+struct Styles {
+    int32_t normal; // DISPID 0x68030011
+    int32_t hot;    // DISPID 0x68030010
+    bool operator==(const Styles&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Styles& styles)
+{
+    return out << styles.normal << "/" << styles.hot;
+}
+
+Styles stylesOf(Form2& palette, int tile)
+{
+    return {palette.abtnmTile(tile).setting(0x68030011), palette.abtnmTile(tile).setting(0x68030010)};
+}
+
+void activate(Form2& palette, int tile)
+{
+    QAbstractButton* button = palette.abtnmTile(tile).widget();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+QImage look(Form2& palette, int tile)
+{
+    return palette.abtnmTile(tile).widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+constexpr Styles kSelected{3, 3};
+constexpr Styles kUnselected{0, 2};
+
+TEST_F(PaletteTest, OpensWithTileZeroSelected)
+{
+    start();
+    EXPECT_TRUE(palette->window()->isVisible());
+    EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "0");
+    EXPECT_EQ(palette->Label1.caption(), "Selected Tile Index");
+    EXPECT_EQ(stylesOf(*palette, 0), kSelected);
+    for (int tile = 1; tile <= 8; ++tile)
+        EXPECT_EQ(stylesOf(*palette, tile), kUnselected) << "tile " << tile;
+}
+
+TEST_F(PaletteTest, IsAFixedTopLevelToolWindowWithTheControlsInPlace)
+{
+    start();
+    QWidget* window = palette->window();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Form2"));
+    EXPECT_EQ(window->size(), QSize(137, 285));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_EQ(window->windowType(), Qt::Tool);
+    EXPECT_FALSE(window->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(palette->Sorvane1.zorder(), 2);
+    const QRect buttons[] = {{8, 8, 57, 49},   {8, 64, 57, 49},   {8, 120, 57, 49},
+                             {8, 176, 57, 49}, {72, 8, 57, 49},   {72, 64, 57, 49},
+                             {72, 120, 57, 49}, {72, 176, 57, 49}, {72, 232, 57, 49}};
+    for (int tile = 0; tile <= 8; ++tile)
+        EXPECT_EQ(palette->abtnmTile(tile).widget()->geometry(), buttons[tile]) << "tile " << tile;
+    EXPECT_EQ(palette->Label1.widget()->geometry(), QRect(8, 232, 57, 25));
+    EXPECT_EQ(palette->lblmSelectedTileIndex.widget()->geometry(), QRect(24, 264, 41, 17));
+    // Tab order runs through the buttons in tile order.
+    for (int tile = 0; tile < 8; ++tile)
+        EXPECT_EQ(palette->abtnmTile(tile).widget()->nextInFocusChain(), palette->abtnmTile(tile + 1).widget());
+}
+
+TEST_F(PaletteTest, ActivatingMovesTheSelectionAndTheNumber)
+{
+    start();
+    activate(*palette, 7);
+    activate(*palette, 2);
+    EXPECT_EQ(stylesOf(*palette, 7), (Styles{0, 2}));
+    EXPECT_EQ(stylesOf(*palette, 2), kSelected);
+    EXPECT_EQ(stylesOf(*palette, 0), kUnselected);
+    EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "2");
+
+    activate(*palette, 2); // the selected one again: it stays selected
+    EXPECT_EQ(stylesOf(*palette, 2), kSelected);
+    EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "2");
+    EXPECT_TRUE(recorder.errors().empty());
+}
+
+TEST_F(PaletteTest, TheSpaceKeyActivatesTheFocusedButton)
+{
+    start();
+    QAbstractButton* button = palette->abtnmTile(5).widget();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "5");
+}
+
+TEST_F(PaletteTest, TheSelectedLookAndTheHotLookShow)
+{
+    start();
+    const QImage selected = look(*palette, 0);
+    const QImage idle = look(*palette, 1);
+    // Same size, same picture in the middle, different margins.
+    EXPECT_EQ(selected.copy(9, 5, 39, 39), tileImage(0));
+    EXPECT_EQ(idle.copy(9, 5, 39, 39), tileImage(1));
+    EXPECT_NE(selected.copy(0, 0, 57, 5), idle.copy(0, 0, 57, 5));
+
+    QWindow* window = palette->window()->windowHandle();
+    QTest::mouseMove(window, palette->abtnmTile(1).widget()->geometry().center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(palette->abtnmTile(1).isHot());
+    const QImage hot = look(*palette, 1);
+    EXPECT_NE(hot, idle);
+    EXPECT_NE(hot, selected);
+    EXPECT_EQ(hot.copy(9, 5, 39, 39), tileImage(1));
+}
+
+TEST_F(PaletteTest, IgnoresCloseRequestsAndClosesWithTheMapWindow)
+{
+    start();
+    EXPECT_FALSE(palette->window()->close());
+    EXPECT_TRUE(palette->window()->isVisible());
+    EXPECT_TRUE(palette->isLoaded());
+
+    EXPECT_TRUE(form->window()->close());
+    EXPECT_FALSE(palette->window()->isVisible());
+    EXPECT_FALSE(palette->isLoaded());
+}
+
+TEST_F(PaletteTest, AnUnknownSettingOrStyleIsAnError)
+{
+    start();
+    EXPECT_THROW(palette->abtnmTile(1).setSetting(0x68030012, 0), std::invalid_argument);
+    EXPECT_THROW(palette->abtnmTile(1).setSetting(0x68030010, 4), std::invalid_argument);
+    EXPECT_THROW(palette->abtnmTile(9), std::out_of_range);
+}
+
+} // namespace

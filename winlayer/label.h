@@ -17,7 +17,8 @@ struct Bounds {
     int height = 0;
 };
 
-// A text label on a form: its caption wraps at word boundaries within its bounds.
+// A text label on a form: its caption wraps at word boundaries within its bounds, in the standard
+// font or, where that would not fit, the largest smaller size that does.
 class Label {
 public:
     Label(Form& form, Bounds bounds, const std::string& caption);

@@ -6,8 +6,7 @@
 
 #include <exception>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     winlayer::Application application(argc, argv);
     try {
         Form2 palette;

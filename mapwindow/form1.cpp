@@ -15,8 +15,7 @@
 
 namespace {
 
-winlayer::FormDefinition definition()
-{
+winlayer::FormDefinition definition() {
     winlayer::FormDefinition form;
     form.caption = "Form1";
     form.clientWidth = 435;
@@ -24,16 +23,15 @@ winlayer::FormDefinition definition()
     return form;
 }
 
-bool isInMap(int32_t col, int32_t row)
-{
+bool isInMap(int32_t col, int32_t row) {
     return col >= 0 && col <= tilemap::kLastCell && row >= 0 && row <= tilemap::kLastCell;
 }
 
-std::string undrawableCell(int32_t col, int32_t row, int32_t value)
-{
-    return "the map cell at column " + std::to_string(col + 1) + ", row " + std::to_string(row + 1) +
-           " (counting from 1) holds " + std::to_string(value) +
-           ", which is no tile (tiles are 0 to 8, \"@\" to \"H\" in the map file), so the map cannot be "
+std::string undrawableCell(int32_t col, int32_t row, int32_t value) {
+    return "the map cell at column " + std::to_string(col + 1) + ", row " +
+           std::to_string(row + 1) + " (counting from 1) holds " + std::to_string(value) +
+           ", which is no tile (tiles are 0 to 8, \"@\" to \"H\" in the map file), so the map "
+           "cannot be "
            "drawn past it";
 }
 
@@ -43,31 +41,29 @@ Form1::Form1(Form2& palette)
     : winlayer::Form(definition())
     , mPalette(palette)
     , imgm("imgm")
-    , Sorvane1(*this)
-{
+    , Sorvane1(*this) {
     for (int16_t tile = 0; tile < imgm.count(); ++tile)
         imgm.set(tile, std::make_unique<winlayer::PictureHolder>(
                            winlayer::Picture::fromResource(tilePictureResource(tile))));
-    Sorvane1.horizontalScroll.connect(
-        [this](int32_t action, int32_t position, int32_t previous) { onHorizontalScroll(action, position, previous); });
-    Sorvane1.verticalScroll.connect(
-        [this](int32_t action, int32_t position, int32_t previous) { onVerticalScroll(action, position, previous); });
+    Sorvane1.horizontalScroll.connect([this](int32_t action, int32_t position, int32_t previous) {
+        onHorizontalScroll(action, position, previous);
+    });
+    Sorvane1.verticalScroll.connect([this](int32_t action, int32_t position, int32_t previous) {
+        onVerticalScroll(action, position, previous);
+    });
 }
 
 Form1::~Form1() = default;
 
-void Form1::LoadMapFile(const std::string& sFileName)
-{
+void Form1::LoadMapFile(const std::string& sFileName) {
     tilemap::loadMapFile(almMap, sFileName);
 }
 
-void Form1::WriteMapFile(const std::string& sFileName)
-{
+void Form1::WriteMapFile(const std::string& sFileName) {
     tilemap::writeMapFile(almMap, sFileName);
 }
 
-void Form1::onLoad()
-{
+void Form1::onLoad() {
     LoadMapFile(winlayer::Application::programDirectory() + "/MyMap.txt");
     Sorvane1.setSetting(Sorvane::HorizontalMinimum, 0);
     Sorvane1.setSetting(Sorvane::HorizontalMaximum, tilemap::kScrollExtent);
@@ -78,79 +74,70 @@ void Form1::onLoad()
     mPalette.show();
 }
 
-void Form1::onPaint()
-{
+void Form1::onPaint() {
     DrawMap();
 }
 
-void Form1::onResize()
-{
+void Form1::onResize() {
     Sorvane1.setSetting(Sorvane::HorizontalMinimum, 0);
     Sorvane1.setSetting(Sorvane::HorizontalMaximum, tilemap::scrollMaximum(clientWidth()));
     Sorvane1.setSetting(Sorvane::VerticalMaximum, tilemap::scrollMaximum(clientHeight()));
     DrawMap();
 }
 
-void Form1::onUnload()
-{
+void Form1::onUnload() {
     mPalette.unload();
 }
 
-void Form1::onHorizontalScroll(int32_t /*action*/, int32_t position, int32_t /*previous*/)
-{
+void Form1::onHorizontalScroll(int32_t /*action*/, int32_t position, int32_t /*previous*/) {
     lmScrollX = position;
     DrawMap();
 }
 
-void Form1::onVerticalScroll(int32_t /*action*/, int32_t position, int32_t /*previous*/)
-{
+void Form1::onVerticalScroll(int32_t /*action*/, int32_t position, int32_t /*previous*/) {
     lmScrollY = position;
     DrawMap();
 }
 
-const winlayer::Picture& Form1::tilePicture(int32_t tile) const
-{
+const winlayer::Picture& Form1::tilePicture(int32_t tile) const {
     return imgm(tile).picture();
 }
 
-void Form1::DrawMap()
-{
+void Form1::DrawMap() {
     const int32_t sx = lmScrollX;
     const int32_t sy = lmScrollY;
-    const tilemap::TileRange range = tilemap::visibleTiles(sx, sy, tilemap::roundToInt32(clientWidth()),
-                                                           tilemap::roundToInt32(clientHeight()));
+    const tilemap::TileRange range = tilemap::visibleTiles(
+        sx, sy, tilemap::roundToInt32(clientWidth()), tilemap::roundToInt32(clientHeight()));
     for (int32_t col = range.firstCol; col <= range.lastCol; ++col) {
         for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
             const int32_t tile = almMap.cell(col, row);
             if (!tilemap::isTile(tile))
                 throw std::runtime_error(undrawableCell(col, row, tile));
-            drawPicture(tilePicture(tile), tilemap::cellOrigin(col, sx), tilemap::cellOrigin(row, sy));
+            drawPicture(tilePicture(tile), tilemap::cellOrigin(col, sx),
+                        tilemap::cellOrigin(row, sy));
         }
     }
 }
 
-int32_t Form1::selectedTile() const
-{
+int32_t Form1::selectedTile() const {
     return tilemap::roundToInt32(tilemap::parseDecimal(mPalette.lblmSelectedTileIndex.caption()));
 }
 
-void Form1::paintCell(int32_t col, int32_t row, int32_t tile)
-{
+void Form1::paintCell(int32_t col, int32_t row, int32_t tile) {
     // Stored first, so the map holds the tile even if drawing it fails.
     almMap.setCell(col, row, tile);
-    drawPicture(tilePicture(tile), tilemap::cellOrigin(col, lmScrollX), tilemap::cellOrigin(row, lmScrollY));
+    drawPicture(tilePicture(tile), tilemap::cellOrigin(col, lmScrollX),
+                tilemap::cellOrigin(row, lmScrollY));
 }
 
-void Form1::onPointerPress(int /*button*/, int /*modifiers*/, double /*x*/, double /*y*/)
-{
+void Form1::onPointerPress(int /*button*/, int /*modifiers*/, double /*x*/, double /*y*/) {
     bmPainting = true;
     const int32_t tile = selectedTile();
     if (isInMap(lmCellX, lmCellY))
         paintCell(lmCellX, lmCellY, tile);
 }
 
-void Form1::onPointerMove(int /*buttons*/, int /*modifiers*/, double x, double y)
-{
+void Form1::onPointerMove(int /*buttons*/, int /*modifiers*/, double x, double y) {
     const int32_t col = tilemap::cellUnderPointer(x, lmScrollX);
     const int32_t row = tilemap::cellUnderPointer(y, lmScrollY);
     if ((col != lmCellX || row != lmCellY) && bmPainting) {
@@ -162,7 +149,6 @@ void Form1::onPointerMove(int /*buttons*/, int /*modifiers*/, double x, double y
     lmCellY = row;
 }
 
-void Form1::onPointerRelease(int /*button*/, int /*modifiers*/, double /*x*/, double /*y*/)
-{
+void Form1::onPointerRelease(int /*button*/, int /*modifiers*/, double /*x*/, double /*y*/) {
     bmPainting = false;
 }

@@ -13,8 +13,7 @@ constexpr int32_t kSelectedStyle = 3;
 constexpr int32_t kNormalStyleOff = 0; // written to DISPID 0x68030011 on deselection
 constexpr int32_t kHotStyleOff = 2;    // written to DISPID 0x68030010 on deselection
 
-winlayer::FormDefinition definition()
-{
+winlayer::FormDefinition definition() {
     winlayer::FormDefinition form;
     form.caption = "Form2";
     form.clientWidth = 137;
@@ -25,8 +24,7 @@ winlayer::FormDefinition definition()
 }
 
 // Tiles 0 to 3 in the left column, 4 to 8 in the right one, 56 pixels apart.
-winlayer::Bounds tileButtonBounds(int16_t tile)
-{
+winlayer::Bounds tileButtonBounds(int16_t tile) {
     const int column = tile < 4 ? 0 : 1;
     const int row = tile < 4 ? tile : tile - 4;
     return {8 + 64 * column, 8 + 56 * row, 57, 49};
@@ -39,16 +37,14 @@ Form2::Form2()
     , abtnmTile("abtnmTile")
     , Label1(*this, {8, 232, 57, 25}, "Selected Tile Index")
     , lblmSelectedTileIndex(*this, {24, 264, 41, 17}, "0")
-    , Sorvane1(*this)
-{
+    , Sorvane1(*this) {
     createTileButtons();
     Sorvane1.setZOrder(2);
     abtnmTile(0).setSetting(Plinket::BorderStyle, kSelectedStyle);
     abtnmTile(0).setSetting(Plinket::HotBorderStyle, kSelectedStyle);
 }
 
-void Form2::createTileButtons()
-{
+void Form2::createTileButtons() {
     // Created in tile order, which is also the keyboard's tab order (the labels take no focus).
     for (int16_t tile = 0; tile < abtnmTile.count(); ++tile) {
         auto button = std::make_unique<Plinket>(*this, tile, tileButtonBounds(tile));
@@ -58,16 +54,17 @@ void Form2::createTileButtons()
         button->setHotForeColor(0x000000);
         button->setPicture(winlayer::Picture::fromResource(tilePictureResource(tile)));
         button->setPictureAlignment(1);
-        button->setDisabledPicture(winlayer::Picture::fromResource(greyedTilePictureResource(tile)));
+        button->setDisabledPicture(
+            winlayer::Picture::fromResource(greyedTilePictureResource(tile)));
         button->setFocusRect(false);
         button->activated.connect([this](int16_t index) { onTileActivated(index); });
         abtnmTile.set(tile, std::move(button));
     }
 }
 
-void Form2::onTileActivated(int16_t Index)
-{
-    const int16_t old = tilemap::roundToInt16(tilemap::parseDecimal(lblmSelectedTileIndex.caption()));
+void Form2::onTileActivated(int16_t Index) {
+    const int16_t old =
+        tilemap::roundToInt16(tilemap::parseDecimal(lblmSelectedTileIndex.caption()));
     abtnmTile(old).setSetting(Plinket::BorderStyle, kNormalStyleOff);
     abtnmTile(old).setSetting(Plinket::HotBorderStyle, kHotStyleOff);
     abtnmTile(Index).setSetting(Plinket::BorderStyle, kSelectedStyle);

@@ -15,11 +15,11 @@ class Plinket::Button final : public QAbstractButton {
 public:
     Button(Plinket& owner, int16_t index, QWidget* parent)
         : QAbstractButton(parent)
-        , mIndex(index)
-    {
+        , mIndex(index) {
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
-        connect(this, &QAbstractButton::clicked, this, [this, &owner] { owner.activated.raise(mIndex); });
+        connect(this, &QAbstractButton::clicked, this,
+                [this, &owner] { owner.activated.raise(mIndex); });
     }
 
     int16_t mIndex;
@@ -34,15 +34,13 @@ public:
 
     bool hot() const { return underMouse() && isEnabled(); }
 
-    QSize sizeHint() const override
-    {
+    QSize sizeHint() const override {
         const QSize picture = mPicture.isNull() ? QSize(16, 16) : mPicture.image().size();
         return picture + QSize(2 * Margin, 2 * Margin);
     }
 
 protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
+    void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Button));
         drawBorder(painter, hot() ? mHotBorder : mBorder);
@@ -52,14 +50,12 @@ protected:
             drawFocusRect(painter);
     }
 
-    void enterEvent(QEnterEvent* event) override
-    {
+    void enterEvent(QEnterEvent* event) override {
         update();
         QAbstractButton::enterEvent(event);
     }
 
-    void leaveEvent(QEvent* event) override
-    {
+    void leaveEvent(QEvent* event) override {
         update();
         QAbstractButton::leaveEvent(event);
     }
@@ -67,8 +63,7 @@ protected:
 private:
     static constexpr int Margin = 4;
 
-    void drawBevel(QPainter& painter, const QColor& topLeft, const QColor& bottomRight, int width)
-    {
+    void drawBevel(QPainter& painter, const QColor& topLeft, const QColor& bottomRight, int width) {
         for (int ring = 0; ring < width; ++ring) {
             const QRect edge = rect().adjusted(ring, ring, -ring - 1, -ring - 1);
             painter.setPen(topLeft);
@@ -80,8 +75,7 @@ private:
         }
     }
 
-    void drawBorder(QPainter& painter, int32_t style)
-    {
+    void drawBorder(QPainter& painter, int32_t style) {
         const QPalette& colours = palette();
         switch (style) {
         case Line:
@@ -100,8 +94,7 @@ private:
         }
     }
 
-    QPoint pictureOrigin(QSize picture) const
-    {
+    QPoint pictureOrigin(QSize picture) const {
         const QSize room = size() - picture;
         switch (mAlignment) {
         case 0:
@@ -113,24 +106,23 @@ private:
         }
     }
 
-    void drawPicture(QPainter& painter)
-    {
-        const winlayer::Picture& shown = !isEnabled() && !mDisabledPicture.isNull() ? mDisabledPicture : mPicture;
+    void drawPicture(QPainter& painter) {
+        const winlayer::Picture& shown =
+            !isEnabled() && !mDisabledPicture.isNull() ? mDisabledPicture : mPicture;
         if (shown.isNull())
             return;
         painter.drawImage(pictureOrigin(shown.image().size()), shown.image());
     }
 
-    void drawCaption(QPainter& painter)
-    {
+    void drawCaption(QPainter& painter) {
         if (text().isEmpty())
             return;
         painter.setPen(hot() ? mHotForeColor : mForeColor);
-        painter.drawText(rect().adjusted(Margin, Margin, -Margin, -Margin), Qt::AlignCenter | Qt::TextWordWrap, text());
+        painter.drawText(rect().adjusted(Margin, Margin, -Margin, -Margin),
+                         Qt::AlignCenter | Qt::TextWordWrap, text());
     }
 
-    void drawFocusRect(QPainter& painter)
-    {
+    void drawFocusRect(QPainter& painter) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = rect().adjusted(3, 3, -3, -3);
@@ -139,8 +131,7 @@ private:
 };
 
 Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
-    : mButton(std::make_unique<Button>(*this, index, form.clientWidget()))
-{
+    : mButton(std::make_unique<Button>(*this, index, form.clientWidget())) {
     mButton->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
@@ -148,8 +139,7 @@ Plinket::~Plinket() = default;
 
 namespace {
 
-[[noreturn]] void unknownSetting(int32_t dispid)
-{
+[[noreturn]] void unknownSetting(int32_t dispid) {
     std::ostringstream text;
     text << "the tile button has no setting with DISPID 0x" << std::hex << dispid;
     throw std::invalid_argument(text.str());
@@ -157,18 +147,17 @@ namespace {
 
 } // namespace
 
-void Plinket::setSetting(int32_t dispid, int32_t value)
-{
+void Plinket::setSetting(int32_t dispid, int32_t value) {
     if (dispid != BorderStyle && dispid != HotBorderStyle)
         unknownSetting(dispid);
     if (value < Flat || value > Selected)
-        throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " + std::to_string(value));
+        throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " +
+                                    std::to_string(value));
     (dispid == BorderStyle ? mButton->mBorder : mButton->mHotBorder) = value;
     mButton->update();
 }
 
-int32_t Plinket::setting(int32_t dispid) const
-{
+int32_t Plinket::setting(int32_t dispid) const {
     if (dispid == BorderStyle)
         return mButton->mBorder;
     if (dispid == HotBorderStyle)
@@ -176,71 +165,59 @@ int32_t Plinket::setting(int32_t dispid) const
     unknownSetting(dispid);
 }
 
-void Plinket::setPicture(winlayer::Picture picture)
-{
+void Plinket::setPicture(winlayer::Picture picture) {
     mButton->mPicture = std::move(picture);
     mButton->update();
 }
 
-void Plinket::setDisabledPicture(winlayer::Picture picture)
-{
+void Plinket::setDisabledPicture(winlayer::Picture picture) {
     mButton->mDisabledPicture = std::move(picture);
     mButton->update();
 }
 
-void Plinket::setPictureAlignment(int32_t alignment)
-{
+void Plinket::setPictureAlignment(int32_t alignment) {
     mButton->mAlignment = alignment;
     mButton->update();
 }
 
-void Plinket::setFont(const std::string& family, double points, bool bold)
-{
+void Plinket::setFont(const std::string& family, double points, bool bold) {
     QFont font(QString::fromStdString(family));
     font.setPointSizeF(points);
     font.setBold(bold);
     mButton->setFont(font);
 }
 
-void Plinket::setCaption(const std::string& caption)
-{
+void Plinket::setCaption(const std::string& caption) {
     mButton->setText(QString::fromStdString(caption));
 }
 
-void Plinket::setForeColor(uint32_t rgb)
-{
+void Plinket::setForeColor(uint32_t rgb) {
     mButton->mForeColor = QColor::fromRgb(rgb);
     mButton->update();
 }
 
-void Plinket::setHotForeColor(uint32_t rgb)
-{
+void Plinket::setHotForeColor(uint32_t rgb) {
     mButton->mHotForeColor = QColor::fromRgb(rgb);
     mButton->update();
 }
 
-void Plinket::setFocusRect(bool shown)
-{
+void Plinket::setFocusRect(bool shown) {
     mButton->mFocusRect = shown;
     mButton->update();
 }
 
-void Plinket::setEnabled(bool enabled)
-{
+void Plinket::setEnabled(bool enabled) {
     mButton->setEnabled(enabled);
 }
 
-int16_t Plinket::index() const
-{
+int16_t Plinket::index() const {
     return mButton->mIndex;
 }
 
-bool Plinket::isHot() const
-{
+bool Plinket::isHot() const {
     return mButton->hot();
 }
 
-QAbstractButton* Plinket::widget() const
-{
+QAbstractButton* Plinket::widget() const {
     return mButton.get();
 }

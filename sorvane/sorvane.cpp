@@ -21,14 +21,11 @@ class Axis : public QObject {
 public:
     Axis(Qt::Orientation orientation, const winlayer::Event<int32_t, int32_t, int32_t>& event)
         : mOrientation(orientation)
-        , mEvent(event)
-    {
-    }
+        , mEvent(event) {}
 
     QScrollBar* bar() const { return mBar; }
 
-    QScrollBar* ensureBar(winlayer::Form& form)
-    {
+    QScrollBar* ensureBar(winlayer::Form& form) {
         if (mBar)
             return mBar;
         mBar = new QScrollBar(mOrientation, form.window());
@@ -37,21 +34,21 @@ public:
         mBar->setEnabled(mMaximum > mMinimum);
         mBar->setFocusPolicy(Qt::NoFocus);
         mReported = mBar->value();
-        connect(mBar, &QAbstractSlider::actionTriggered, this, [this](int action) { mAction = action; });
-        connect(mBar, &QAbstractSlider::valueChanged, this, [this](int value) { positionChanged(value); });
+        connect(mBar, &QAbstractSlider::actionTriggered, this,
+                [this](int action) { mAction = action; });
+        connect(mBar, &QAbstractSlider::valueChanged, this,
+                [this](int value) { positionChanged(value); });
         return mBar;
     }
 
     void setMinimum(int32_t value) { setRange(value, mMaximum); }
     void setMaximum(int32_t value) { setRange(mMinimum, value); }
-    void setStep(int32_t value)
-    {
+    void setStep(int32_t value) {
         mStep = value;
         if (mBar)
             mBar->setSingleStep(value);
     }
-    void setPage(int value)
-    {
+    void setPage(int value) {
         if (mBar)
             mBar->setPageStep(std::max(1, value));
     }
@@ -60,8 +57,7 @@ public:
     int32_t maximum() const { return mMaximum; }
     int32_t step() const { return mStep; }
 
-    void scrollByWheel(double notches)
-    {
+    void scrollByWheel(double notches) {
         if (!mBar || !mBar->isEnabled())
             return;
         mWheelRemainder += notches * QApplication::wheelScrollLines() * mStep;
@@ -77,8 +73,7 @@ private:
     static constexpr int WheelAction = -1;
     static constexpr int RangeAction = -2;
 
-    void setRange(int32_t minimum, int32_t maximum)
-    {
+    void setRange(int32_t minimum, int32_t maximum) {
         mMinimum = minimum;
         mMaximum = maximum;
         if (!mBar)
@@ -89,8 +84,7 @@ private:
         mAction = QAbstractSlider::SliderNoAction;
     }
 
-    static int32_t scrollAction(int action)
-    {
+    static int32_t scrollAction(int action) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub:
             return Sorvane::LineBack;
@@ -113,8 +107,7 @@ private:
         }
     }
 
-    void positionChanged(int value)
-    {
+    void positionChanged(int value) {
         const int previous = mReported;
         mReported = value;
         const int32_t action = scrollAction(mAction);
@@ -123,7 +116,8 @@ private:
             // The handler that changed the range finishes first; the clamp is reported after it.
             QPointer<Axis> self(this);
             QMetaObject::invokeMethod(
-                this, [self, value, previous] {
+                this,
+                [self, value, previous] {
                     if (self)
                         self->mEvent.raise(Sorvane::RangeChanged, value, previous);
                 },
@@ -144,6 +138,40 @@ private:
     double mWheelRemainder = 0;
 };
 
+// Keeps a form above the program's other windows: whenever another of them comes up or to the
+// front, the form is raised again, once that window has settled.
+class StackingWatcher : public QObject {
+public:
+    explicit StackingWatcher(QWidget* window)
+        : mWindow(window) {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                [this](QWindow* other) { keepAbove(other); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            keepAbove(static_cast<QWidget*>(watched)->windowHandle());
+        return false;
+    }
+
+private:
+    void keepAbove(QWindow* other) {
+        if (!mWindow || !other || !mWindow->isVisible() || other == mWindow->windowHandle())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (mWindow && mWindow->isVisible())
+                    mWindow->raise();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<QWidget> mWindow;
+};
+
 } // namespace
 
 class Sorvane::Private : public QObject {
@@ -151,14 +179,11 @@ public:
     Private(Sorvane& helper, winlayer::Form& form)
         : mForm(form)
         , mHorizontal(Qt::Horizontal, helper.horizontalScroll)
-        , mVertical(Qt::Vertical, helper.verticalScroll)
-    {
+        , mVertical(Qt::Vertical, helper.verticalScroll) {
         form.clientWidget()->installEventFilter(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) { keepAbove(window); });
     }
 
-    Axis& axisOf(int32_t dispid)
-    {
+    Axis& axisOf(int32_t dispid) {
         switch (dispid) {
         case HorizontalMinimum:
         case HorizontalMaximum:
@@ -176,8 +201,7 @@ public:
         }
     }
 
-    void attach(Axis& axis)
-    {
+    void attach(Axis& axis) {
         if (axis.bar())
             return;
         axis.ensureBar(mForm);
@@ -185,20 +209,12 @@ public:
         updatePages();
     }
 
-    void updatePages()
-    {
+    void updatePages() {
         mHorizontal.setPage(mForm.clientWidget()->width());
         mVertical.setPage(mForm.clientWidget()->height());
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != mForm.clientWidget()) {
-            if (event->type() == QEvent::Show && watched->isWidgetType() &&
-                static_cast<QWidget*>(watched)->isWindow())
-                keepAbove(static_cast<QWidget*>(watched)->windowHandle());
-            return false;
-        }
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize)
             updatePages();
         if (event->type() == QEvent::Wheel) {
@@ -208,8 +224,7 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
-    void wheel(QWheelEvent* event)
-    {
+    void wheel(QWheelEvent* event) {
         const QPoint delta = event->angleDelta();
         const bool sideways = std::abs(delta.x()) > std::abs(delta.y());
         if (sideways)
@@ -220,45 +235,19 @@ public:
             mVertical.scrollByWheel(delta.y() / 120.0);
     }
 
-    void setZOrder(int32_t zorder)
-    {
-        if (zorder == 2 && mZOrder != 2)
-            qApp->installEventFilter(this);
-        else if (zorder != 2 && mZOrder == 2)
-            qApp->removeEventFilter(this);
-        mZOrder = zorder;
-    }
-
-    // Another window of the program came up or to the front: put this form back above it.
-    void keepAbove(QWindow* other)
-    {
-        QWidget* own = mForm.window();
-        if (mZOrder != 2 || !other || !own->isVisible() || other == own->windowHandle())
-            return;
-        QPointer<QWidget> target(own);
-        QMetaObject::invokeMethod(
-            this, [target] {
-                if (target && target->isVisible())
-                    target->raise();
-            },
-            Qt::QueuedConnection);
-    }
-
     winlayer::Form& mForm;
     Axis mHorizontal;
     Axis mVertical;
+    std::unique_ptr<StackingWatcher> mStacking;
     int32_t mZOrder = 0;
 };
 
 Sorvane::Sorvane(winlayer::Form& form)
-    : d(std::make_unique<Private>(*this, form))
-{
-}
+    : d(std::make_unique<Private>(*this, form)) {}
 
 Sorvane::~Sorvane() = default;
 
-void Sorvane::setSetting(int32_t dispid, int32_t value)
-{
+void Sorvane::setSetting(int32_t dispid, int32_t value) {
     Axis& axis = d->axisOf(dispid);
     d->attach(axis);
     switch (dispid) {
@@ -276,8 +265,7 @@ void Sorvane::setSetting(int32_t dispid, int32_t value)
     }
 }
 
-int32_t Sorvane::setting(int32_t dispid) const
-{
+int32_t Sorvane::setting(int32_t dispid) const {
     Axis& axis = d->axisOf(dispid);
     switch (dispid) {
     case HorizontalMinimum:
@@ -291,22 +279,22 @@ int32_t Sorvane::setting(int32_t dispid) const
     }
 }
 
-void Sorvane::setZOrder(int32_t zorder)
-{
-    d->setZOrder(zorder);
+void Sorvane::setZOrder(int32_t zorder) {
+    d->mZOrder = zorder;
+    if (zorder == 2 && !d->mStacking)
+        d->mStacking = std::make_unique<StackingWatcher>(d->mForm.window());
+    else if (zorder != 2)
+        d->mStacking.reset();
 }
 
-int32_t Sorvane::zorder() const
-{
+int32_t Sorvane::zorder() const {
     return d->mZOrder;
 }
 
-QScrollBar* Sorvane::horizontalBar() const
-{
+QScrollBar* Sorvane::horizontalBar() const {
     return d->mHorizontal.bar();
 }
 
-QScrollBar* Sorvane::verticalBar() const
-{
+QScrollBar* Sorvane::verticalBar() const {
     return d->mVertical.bar();
 }

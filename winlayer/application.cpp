@@ -9,8 +9,7 @@
 
 namespace winlayer {
 
-Application::Application(int argc, char** argv)
-{
+Application::Application(int argc, char** argv) {
     static char fallbackName[] = "tilemap-editor";
     mArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
     // Painting follows every reported pointer position: none may be merged away.
@@ -23,8 +22,7 @@ Application::Application(int argc, char** argv)
 
 Application::~Application() = default;
 
-int Application::run(Form& startupForm)
-{
+int Application::run(Form& startupForm) {
     if (const auto failure = startupForm.load()) {
         reportError(Severity::Fatal, *failure);
         return 1;
@@ -34,20 +32,17 @@ int Application::run(Form& startupForm)
 }
 
 namespace {
-std::string& programDirectoryOverride()
-{
+std::string& programDirectoryOverride() {
     static std::string directory;
     return directory;
 }
 } // namespace
 
-void Application::setProgramDirectoryForTesting(std::string directory)
-{
+void Application::setProgramDirectoryForTesting(std::string directory) {
     programDirectoryOverride() = std::move(directory);
 }
 
-std::string Application::programDirectory()
-{
+std::string Application::programDirectory() {
     if (!programDirectoryOverride().empty())
         return programDirectoryOverride();
     // The bytes of the native path, so that any directory name reaches the file API unchanged.

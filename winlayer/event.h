@@ -9,16 +9,14 @@
 namespace winlayer {
 
 // An event of a control: at most one handler, run through the one handler runner when raised.
-template <typename... Args>
-class Event {
+template <typename... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
     void connect(Handler handler) { mHandler = std::move(handler); }
     bool connected() const { return static_cast<bool>(mHandler); }
 
-    void raise(Args... args) const
-    {
+    void raise(Args... args) const {
         if (mHandler)
             runHandler([&] { mHandler(args...); });
     }

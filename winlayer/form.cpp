@@ -16,26 +16,22 @@
 namespace winlayer {
 namespace {
 
-std::vector<Form*>& liveForms()
-{
+std::vector<Form*>& liveForms() {
     static std::vector<Form*> forms;
     return forms;
 }
 
-std::vector<detail::ClientArea*>& clientAreas()
-{
+std::vector<detail::ClientArea*>& clientAreas() {
     static std::vector<detail::ClientArea*> areas;
     return areas;
 }
 
-void finishDrawingEverywhere(bool handlerFailed)
-{
+void finishDrawingEverywhere(bool handlerFailed) {
     for (detail::ClientArea* area : clientAreas())
         area->finishDrawing(handlerFailed);
 }
 
-int pointerButtons(Qt::MouseButtons buttons)
-{
+int pointerButtons(Qt::MouseButtons buttons) {
     int result = 0;
     if (buttons & Qt::LeftButton)
         result |= LeftButton;
@@ -48,8 +44,7 @@ int pointerButtons(Qt::MouseButtons buttons)
     return result;
 }
 
-int modifierKeys(Qt::KeyboardModifiers modifiers)
-{
+int modifierKeys(Qt::KeyboardModifiers modifiers) {
     int result = 0;
     if (modifiers & Qt::ShiftModifier)
         result |= ShiftKey;
@@ -66,24 +61,21 @@ namespace detail {
 
 ClientArea::ClientArea(Form& form, QWidget* parent)
     : QWidget(parent)
-    , mForm(form)
-{
+    , mForm(form) {
     // Everything shown comes from the kept image, so Qt need not erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     clientAreas().push_back(this);
 }
 
-ClientArea::~ClientArea()
-{
+ClientArea::~ClientArea() {
     if (mPainter.isActive())
         mPainter.end();
     auto& areas = clientAreas();
     areas.erase(std::remove(areas.begin(), areas.end(), this), areas.end());
 }
 
-void ClientArea::drawPicture(const Picture& picture, int x, int y)
-{
+void ClientArea::drawPicture(const Picture& picture, int x, int y) {
     if (mKept.isNull())
         return;
     if (!mPainter.isActive())
@@ -94,8 +86,7 @@ void ClientArea::drawPicture(const Picture& picture, int x, int y)
         mToShow += QRect(x, y, picture.width(), picture.height()) & mKept.rect();
 }
 
-void ClientArea::finishDrawing(bool handlerFailed)
-{
+void ClientArea::finishDrawing(bool handlerFailed) {
     if (mPainter.isActive())
         mPainter.end();
     const bool drew = mDrewInHandler;
@@ -114,8 +105,7 @@ void ClientArea::finishDrawing(bool handlerFailed)
         update(mToShow);
 }
 
-void ClientArea::paintEvent(QPaintEvent* event)
-{
+void ClientArea::paintEvent(QPaintEvent* event) {
     // A paint that only shows what handlers already drew needs no Paint event of the form.
     const bool onlyShowing = (event->region() - mToShow).isEmpty();
     mToShow = QRegion();
@@ -128,8 +118,7 @@ void ClientArea::paintEvent(QPaintEvent* event)
     painter.drawImage(event->rect(), mKept, event->rect());
 }
 
-void ClientArea::resizeKeptImage(QSize size)
-{
+void ClientArea::resizeKeptImage(QSize size) {
     if (mPainter.isActive())
         mPainter.end();
     QImage kept(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -141,15 +130,13 @@ void ClientArea::resizeKeptImage(QSize size)
     mKept = std::move(kept);
 }
 
-void ClientArea::resizeEvent(QResizeEvent* /*event*/)
-{
+void ClientArea::resizeEvent(QResizeEvent* /*event*/) {
     resizeKeptImage(size());
     mToShow = QRegion();
     runHandler([this] { mForm.onResize(); });
 }
 
-void ClientArea::mousePressEvent(QMouseEvent* event)
-{
+void ClientArea::mousePressEvent(QMouseEvent* event) {
     const PointF position{event->position().x(), event->position().y()};
     mLastPointer = position;
     const int button = pointerButtons(event->button());
@@ -157,19 +144,16 @@ void ClientArea::mousePressEvent(QMouseEvent* event)
     runHandler([&] { mForm.onPointerPress(button, modifiers, position.x, position.y); });
 }
 
-void ClientArea::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
     // A quick second press is a press like any other.
     mousePressEvent(event);
 }
 
-void ClientArea::deliverMove(int buttons, int modifiers, PointF position)
-{
+void ClientArea::deliverMove(int buttons, int modifiers, PointF position) {
     runHandler([&] { mForm.onPointerMove(buttons, modifiers, position.x, position.y); });
 }
 
-void ClientArea::mouseMoveEvent(QMouseEvent* event)
-{
+void ClientArea::mouseMoveEvent(QMouseEvent* event) {
     const PointF position{event->position().x(), event->position().y()};
     const int buttons = pointerButtons(event->buttons());
     const int modifiers = modifierKeys(event->modifiers());
@@ -182,8 +166,7 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event)
     mLastPointer = position;
 }
 
-void ClientArea::mouseReleaseEvent(QMouseEvent* event)
-{
+void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
     const PointF position{event->position().x(), event->position().y()};
     mLastPointer = position;
     const int button = pointerButtons(event->button());
@@ -195,15 +178,13 @@ FormWindow::FormWindow(Form& form, QWidget* parent)
     : QWidget(parent)
     , mForm(form)
     , mGrid(new QGridLayout(this))
-    , mClient(new ClientArea(form, this))
-{
+    , mClient(new ClientArea(form, this)) {
     mGrid->setContentsMargins(0, 0, 0, 0);
     mGrid->setSpacing(0);
     mGrid->addWidget(mClient, 0, 0);
 }
 
-void FormWindow::closeEvent(QCloseEvent* event)
-{
+void FormWindow::closeEvent(QCloseEvent* event) {
     bool accept = true;
     mForm.closeRequested(accept);
     event->setAccepted(accept);
@@ -214,8 +195,7 @@ void FormWindow::closeEvent(QCloseEvent* event)
 Form::Form(const FormDefinition& definition)
     : mDefinition(definition)
     , mWindow(std::make_unique<detail::FormWindow>(*this))
-    , mClient(mWindow->client())
-{
+    , mClient(mWindow->client()) {
     static const bool hooked = [] {
         detail::setAfterHandlerHook(finishDrawingEverywhere);
         return true;
@@ -234,14 +214,12 @@ Form::Form(const FormDefinition& definition)
     liveForms().push_back(this);
 }
 
-Form::~Form()
-{
+Form::~Form() {
     auto& forms = liveForms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
 }
 
-std::optional<std::string> Form::load()
-{
+std::optional<std::string> Form::load() {
     if (mLoadStarted)
         return std::nullopt;
     mLoadStarted = true;
@@ -249,8 +227,7 @@ std::optional<std::string> Form::load()
     return callHandler([this] { onLoad(); });
 }
 
-void Form::show()
-{
+void Form::show() {
     if (!mLoadStarted) {
         if (const auto failure = load())
             reportError(Severity::Notice, *failure);
@@ -264,15 +241,13 @@ void Form::show()
     mWindow->show();
 }
 
-void Form::unload()
-{
+void Form::unload() {
     mUnloading = true;
     mWindow->close();
     mUnloading = false;
 }
 
-void Form::closeRequested(bool& accept)
-{
+void Form::closeRequested(bool& accept) {
     if (!mLoaded) {
         accept = true;
         return;
@@ -286,49 +261,42 @@ void Form::closeRequested(bool& accept)
     accept = true;
 }
 
-void Form::finishUnload()
-{
+void Form::finishUnload() {
     mLoaded = false;
     const auto& forms = liveForms();
-    const bool anyLoaded = std::any_of(forms.begin(), forms.end(), [](const Form* form) { return form->isLoaded(); });
+    const bool anyLoaded =
+        std::any_of(forms.begin(), forms.end(), [](const Form* form) { return form->isLoaded(); });
     if (!anyLoaded)
         QCoreApplication::exit(0);
 }
 
-double Form::clientWidth() const
-{
+double Form::clientWidth() const {
     return mClient->width();
 }
 
-double Form::clientHeight() const
-{
+double Form::clientHeight() const {
     return mClient->height();
 }
 
-void Form::drawPicture(const Picture& picture, int32_t x, int32_t y)
-{
+void Form::drawPicture(const Picture& picture, int32_t x, int32_t y) {
     if (mDrawObserver)
         mDrawObserver(picture, x, y);
     mClient->drawPicture(picture, x, y);
 }
 
-void Form::setDrawObserver(DrawObserver observer)
-{
+void Form::setDrawObserver(DrawObserver observer) {
     mDrawObserver = std::move(observer);
 }
 
-QWidget* Form::window() const
-{
+QWidget* Form::window() const {
     return mWindow.get();
 }
 
-QWidget* Form::clientWidget() const
-{
+QWidget* Form::clientWidget() const {
     return mClient;
 }
 
-void Form::attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical)
-{
+void Form::attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical) {
     if (horizontal)
         mWindow->grid()->addWidget(horizontal, 1, 0);
     if (vertical)

@@ -22,7 +22,7 @@ class ClientArea;
 } // namespace detail
 
 enum class Frame {
-    Sizable,       // a main window: sizable, minimise, maximise and close, taskbar entry
+    Sizable,        // a main window: sizable, minimise, maximise and close, taskbar entry
     FixedToolWindow // a small fixed caption bar, no buttons, no window menu, no taskbar entry
 };
 

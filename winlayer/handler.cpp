@@ -12,20 +12,17 @@
 namespace winlayer {
 namespace {
 
-ErrorSink& sink()
-{
+ErrorSink& sink() {
     static ErrorSink current = defaultErrorSink;
     return current;
 }
 
-std::function<void(bool)>& afterHandlerHook()
-{
+std::function<void(bool)>& afterHandlerHook() {
     static std::function<void(bool)> hook;
     return hook;
 }
 
-std::set<std::string>& reportedNotices()
-{
+std::set<std::string>& reportedNotices() {
     static std::set<std::string> texts;
     return texts;
 }
@@ -39,8 +36,7 @@ struct DepthGuard {
 
 } // namespace
 
-std::optional<std::string> callHandler(const std::function<void()>& handler) noexcept
-{
+std::optional<std::string> callHandler(const std::function<void()>& handler) noexcept {
     std::optional<std::string> failure;
     {
         DepthGuard depth;
@@ -62,14 +58,12 @@ std::optional<std::string> callHandler(const std::function<void()>& handler) noe
     return failure;
 }
 
-void runHandler(const std::function<void()>& handler) noexcept
-{
+void runHandler(const std::function<void()>& handler) noexcept {
     if (const auto failure = callHandler(handler))
         reportError(Severity::Notice, *failure);
 }
 
-void reportError(Severity severity, const std::string& text) noexcept
-{
+void reportError(Severity severity, const std::string& text) noexcept {
     try {
         // A handler that fails the same way at every repaint is reported once.
         if (severity == Severity::Notice && !reportedNotices().insert(text).second)
@@ -81,16 +75,14 @@ void reportError(Severity severity, const std::string& text) noexcept
     }
 }
 
-ErrorSink setErrorSink(ErrorSink newSink)
-{
+ErrorSink setErrorSink(ErrorSink newSink) {
     ErrorSink previous = std::move(sink());
     sink() = std::move(newSink);
     reportedNotices().clear();
     return previous;
 }
 
-void defaultErrorSink(Severity severity, const std::string& text)
-{
+void defaultErrorSink(Severity severity, const std::string& text) {
     std::fprintf(stderr, "tilemap-editor: %s\n", text.c_str());
     std::fflush(stderr);
     if (!qApp)
@@ -108,8 +100,7 @@ void defaultErrorSink(Severity severity, const std::string& text)
 }
 
 namespace detail {
-void setAfterHandlerHook(std::function<void(bool)> hook)
-{
+void setAfterHandlerHook(std::function<void(bool)> hook) {
     afterHandlerHook() = std::move(hook);
 }
 } // namespace detail

@@ -31,9 +31,7 @@ private:
 class PictureHolder {
 public:
     explicit PictureHolder(Picture picture)
-        : mPicture(std::move(picture))
-    {
-    }
+        : mPicture(std::move(picture)) {}
     const Picture& picture() const { return mPicture; }
 
 private:

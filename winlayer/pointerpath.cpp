@@ -5,8 +5,7 @@
 
 namespace winlayer {
 
-std::vector<PointF> pointerPath(PointF from, PointF to)
-{
+std::vector<PointF> pointerPath(PointF from, PointF to) {
     const double dx = to.x - from.x;
     const double dy = to.y - from.y;
     const double length = std::hypot(dx, dy);

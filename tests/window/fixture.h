@@ -43,24 +43,19 @@ struct Form1Probe {
     const winlayer::Picture& picture(int32_t tile) const { return form.imgm(tile).picture(); }
 
     // Handlers run as the windowing layer runs them; the return is the error that left, if any.
-    std::optional<std::string> drawMap() const
-    {
+    std::optional<std::string> drawMap() const {
         return winlayer::callHandler([this] { form.DrawMap(); });
     }
-    std::optional<std::string> press(int button = winlayer::LeftButton) const
-    {
+    std::optional<std::string> press(int button = winlayer::LeftButton) const {
         return winlayer::callHandler([&] { form.onPointerPress(button, 0, 0, 0); });
     }
-    std::optional<std::string> move(double x, double y) const
-    {
+    std::optional<std::string> move(double x, double y) const {
         return winlayer::callHandler([&] { form.onPointerMove(0, 0, x, y); });
     }
-    std::optional<std::string> release(int button = winlayer::LeftButton) const
-    {
+    std::optional<std::string> release(int button = winlayer::LeftButton) const {
         return winlayer::callHandler([&] { form.onPointerRelease(button, 0, 0, 0); });
     }
-    std::optional<std::string> scroll(bool horizontal, int32_t position) const
-    {
+    std::optional<std::string> scroll(bool horizontal, int32_t position) const {
         return winlayer::callHandler([&] {
             if (horizontal)
                 form.onHorizontalScroll(0, position, 0);
@@ -70,8 +65,7 @@ struct Form1Probe {
     }
 
     // Which tile a drawn picture is, or -1 if it is none of the map window's.
-    int32_t tileOf(const winlayer::Picture& drawn) const
-    {
+    int32_t tileOf(const winlayer::Picture& drawn) const {
         for (int32_t tile = 0; tile < 9; ++tile)
             if (&picture(tile) == &drawn)
                 return tile;
@@ -86,14 +80,12 @@ struct Drawn {
     bool operator==(const Drawn&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const Drawn& drawn)
-{
+inline std::ostream& operator<<(std::ostream& out, const Drawn& drawn) {
     return out << "tile " << drawn.tile << " at (" << drawn.x << ", " << drawn.y << ")";
 }
 
 // 21 rows of 21 map characters, CR LF after each.
-inline std::string mapFileText(const std::vector<std::string>& rows)
-{
+inline std::string mapFileText(const std::vector<std::string>& rows) {
     std::string text;
     for (const std::string& row : rows)
         text += row + "\r\n";
@@ -101,8 +93,7 @@ inline std::string mapFileText(const std::vector<std::string>& rows)
 }
 
 // A map where every cell says where it is: column c, row r holds tile (c + 2r) % 9.
-inline std::vector<std::string> patternRows()
-{
+inline std::vector<std::string> patternRows() {
     std::vector<std::string> rows;
     for (int row = 0; row < 21; ++row) {
         std::string line;
@@ -113,8 +104,7 @@ inline std::vector<std::string> patternRows()
     return rows;
 }
 
-inline int32_t patternTile(int32_t col, int32_t row)
-{
+inline int32_t patternTile(int32_t col, int32_t row) {
     return (col + 2 * row) % 9;
 }
 
@@ -122,10 +112,10 @@ inline int32_t patternTile(int32_t col, int32_t row)
 class ErrorRecorder {
 public:
     ErrorRecorder()
-        : mPrevious(winlayer::setErrorSink(
-              [this](winlayer::Severity severity, const std::string& text) { mErrors.push_back({severity, text}); }))
-    {
-    }
+        : mPrevious(
+              winlayer::setErrorSink([this](winlayer::Severity severity, const std::string& text) {
+                  mErrors.push_back({severity, text});
+              })) {}
     ~ErrorRecorder() { winlayer::setErrorSink(std::move(mPrevious)); }
 
     struct Error {
@@ -142,16 +132,14 @@ private:
 // A program folder of its own with a MyMap.txt, and the two forms, as the program creates them.
 class WindowTest : public testing::Test {
 protected:
-    void writeMap(const std::string& bytes)
-    {
+    void writeMap(const std::string& bytes) {
         std::ofstream file(mapPath(), std::ios::binary | std::ios::trunc);
         file << bytes;
     }
 
     std::string mapPath() const { return mFolder.path().toStdString() + "/MyMap.txt"; }
 
-    void createForms()
-    {
+    void createForms() {
         winlayer::Application::setProgramDirectoryForTesting(mFolder.path().toStdString());
         palette = std::make_unique<Form2>();
         form = std::make_unique<Form1>(*palette);
@@ -162,8 +150,7 @@ protected:
     }
 
     // Loads and shows the map window as start-up does, and waits until it is on screen.
-    void start(const std::vector<std::string>& rows = patternRows())
-    {
+    void start(const std::vector<std::string>& rows = patternRows()) {
         writeMap(mapFileText(rows));
         createForms();
         const auto failure = form->load();
@@ -174,8 +161,7 @@ protected:
     }
 
     // Gives the client area a size, as a user's resize does.
-    void resizeClient(int width, int height)
-    {
+    void resizeClient(int width, int height) {
         const QSize outside = form->window()->size() - form->clientWidget()->size();
         form->window()->resize(QSize(width, height) + outside);
         QCoreApplication::processEvents();
@@ -183,21 +169,21 @@ protected:
     }
 
     // What the window shows: the client area as it stands on screen, after pending drawing.
-    QImage shownClient() const
-    {
+    QImage shownClient() const {
         QCoreApplication::processEvents();
         QWidget* client = form->clientWidget();
         const QPoint origin = client->mapTo(form->window(), QPoint(0, 0));
         QScreen* screen = form->window()->screen();
-        return screen->grabWindow(form->window()->winId(), origin.x(), origin.y(), client->width(), client->height())
+        return screen
+            ->grabWindow(form->window()->winId(), origin.x(), origin.y(), client->width(),
+                         client->height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
 
     QImage tileImage(int32_t tile) const { return probe->picture(tile).image(); }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (form)
             form->setDrawObserver({});
         winlayer::Application::setProgramDirectoryForTesting({});
@@ -212,7 +198,6 @@ protected:
 };
 
 // True if the 39 x 39 block of `shown` at (x, y) is exactly the picture.
-inline bool showsPicture(const QImage& shown, int x, int y, const QImage& picture)
-{
+inline bool showsPicture(const QImage& shown, int x, int y, const QImage& picture) {
     return shown.copy(x, y, picture.width(), picture.height()) == picture;
 }

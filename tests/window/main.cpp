@@ -8,8 +8,7 @@
 
 winlayer::Application* gApplication = nullptr;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The window tests draw into real windows; without a display they use the offscreen platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));

@@ -8,9 +8,8 @@
 
 namespace {
 
-std::vector<Drawn> expectedDraws(int32_t firstCol, int32_t lastCol, int32_t firstRow, int32_t lastRow, int32_t sx,
-                                 int32_t sy)
-{
+std::vector<Drawn> expectedDraws(int32_t firstCol, int32_t lastCol, int32_t firstRow,
+                                 int32_t lastRow, int32_t sx, int32_t sy) {
     std::vector<Drawn> draws;
     for (int32_t col = firstCol; col <= lastCol; ++col)
         for (int32_t row = firstRow; row <= lastRow; ++row)
@@ -20,8 +19,7 @@ std::vector<Drawn> expectedDraws(int32_t firstCol, int32_t lastCol, int32_t firs
 
 using MapWindowTest = WindowTest;
 
-TEST_F(MapWindowTest, StartsWithTheDefinedClientAreaAndCaption)
-{
+TEST_F(MapWindowTest, StartsWithTheDefinedClientAreaAndCaption) {
     start();
     EXPECT_EQ(form->clientWidget()->size(), QSize(435, 389));
     EXPECT_EQ(form->clientWidget()->mapTo(form->window(), QPoint(0, 0)), QPoint(0, 0));
@@ -34,19 +32,19 @@ struct DrawCase {
     int firstCol, lastCol, firstRow, lastRow;
 };
 
-TEST_F(MapWindowTest, DrawMapDrawsTheVisibleTilesColumnByColumn)
-{
+TEST_F(MapWindowTest, DrawMapDrawsTheVisibleTilesColumnByColumn) {
     start();
     const DrawCase cases[] = {
-        {435, 389, 0, 0, 0, 12, 0, 10},    // the start-up view: 143 tiles
+        {435, 389, 0, 0, 0, 12, 0, 10}, // the start-up view: 143 tiles
         {400, 300, 0, 0, 0, 11, 0, 8},
-        {400, 300, 380, 0, 9, 20, 0, 8},   // column 9 at x = -29, column 20 just outside at x = 400
-        {900, 900, 0, 0, 0, 20, 0, 20},    // the whole map
+        {400, 300, 380, 0, 9, 20, 0, 8}, // column 9 at x = -29, column 20 just outside at x = 400
+        {900, 900, 0, 0, 0, 20, 0, 20},  // the whole map
         {435, 389, 780, 780, 20, 20, 20, 20},
         {435, 389, 819, 0, 21, 20, 0, 10}, // nothing at all
     };
     for (const DrawCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at (" << c.sx << ", " << c.sy << ")");
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " at (" << c.sx << ", " << c.sy << ")");
         resizeClient(c.width, c.height);
         probe->scrollX() = c.sx;
         probe->scrollY() = c.sy;
@@ -56,8 +54,7 @@ TEST_F(MapWindowTest, DrawMapDrawsTheVisibleTilesColumnByColumn)
     }
 }
 
-TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap)
-{
+TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap) {
     start();
     resizeClient(900, 900);
     const QImage shown = shownClient();
@@ -70,16 +67,14 @@ TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap)
         EXPECT_EQ(shown.pixel(point), background) << point.x() << ", " << point.y();
 }
 
-TEST_F(MapWindowTest, RepaintsFromTheMapWhenAskedToPaint)
-{
+TEST_F(MapWindowTest, RepaintsFromTheMapWhenAskedToPaint) {
     start();
     probe->map().setCell(0, 0, 7);
     form->clientWidget()->update();
     EXPECT_TRUE(showsPicture(shownClient(), 0, 0, tileImage(7)));
 }
 
-TEST_F(MapWindowTest, ACellThatIsNoTileIsReportedOnceAndTheProgramGoesOn)
-{
+TEST_F(MapWindowTest, ACellThatIsNoTileIsReportedOnceAndTheProgramGoesOn) {
     std::vector<std::string> rows = patternRows();
     rows[2][3] = 'a'; // column 4, row 3 as a user counts: the value 33
     start(rows);
@@ -104,8 +99,7 @@ struct LoadFailure {
     const char* expected;             // in the error text
 };
 
-TEST_F(MapWindowTest, AMapThatCannotBeReadStopsStartUpBeforeTheScrollBarsAndThePalette)
-{
+TEST_F(MapWindowTest, AMapThatCannotBeReadStopsStartUpBeforeTheScrollBarsAndThePalette) {
     const LoadFailure failures[] = {
         {"missing", std::nullopt, "MyMap.txt"},
         {"20 lines", mapFileText(std::vector<std::string>(20, std::string(21, 'A'))), "20 lines"},
@@ -132,8 +126,7 @@ TEST_F(MapWindowTest, AMapThatCannotBeReadStopsStartUpBeforeTheScrollBarsAndTheP
     }
 }
 
-TEST_F(MapWindowTest, ABadMapEndsStartUpWithStatusOneAndAFatalReport)
-{
+TEST_F(MapWindowTest, ABadMapEndsStartUpWithStatusOneAndAFatalReport) {
     writeMap("not a map\r\n");
     createForms();
     EXPECT_EQ(gApplication->run(*form), 1);
@@ -144,8 +137,7 @@ TEST_F(MapWindowTest, ABadMapEndsStartUpWithStatusOneAndAFatalReport)
     EXPECT_FALSE(palette->window()->isVisible());
 }
 
-TEST_F(MapWindowTest, ClosingTheMapWindowEndsTheProgramWithStatusZeroWhileThePaletteShows)
-{
+TEST_F(MapWindowTest, ClosingTheMapWindowEndsTheProgramWithStatusZeroWhileThePaletteShows) {
     writeMap(mapFileText(patternRows()));
     createForms();
     bool paletteWasShown = false;

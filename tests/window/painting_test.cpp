@@ -38,13 +38,11 @@ struct PaintCase {
 };
 
 // The middle of a cell at offsets (0, 0).
-Move into(int col, int row)
-{
+Move into(int col, int row) {
     return {39.0 * col + 19, 39.0 * row + 19};
 }
 
-std::vector<std::string> sandRows()
-{
+std::vector<std::string> sandRows() {
     return std::vector<std::string>(21, std::string(21, '@'));
 }
 
@@ -54,15 +52,27 @@ const PaintCase kCases[] = {
      {into(3, 4), Press{}, Move{3 * 39 + 1, 4 * 39 + 37}, Move{3 * 39 + 38, 4 * 39}, Press{}},
      {{3, 4, 117, 156}, {3, 4, 117, 156}},
      true},
-    {"a change of the row alone paints", {into(3, 4), Press{}, into(3, 5)}, {{3, 4, 117, 156}, {3, 5, 117, 195}}, true},
-    {"a change of the column alone paints", {into(3, 4), Press{}, into(4, 4)}, {{3, 4, 117, 156}, {4, 4, 156, 156}}, true},
+    {"a change of the row alone paints",
+     {into(3, 4), Press{}, into(3, 5)},
+     {{3, 4, 117, 156}, {3, 5, 117, 195}},
+     true},
+    {"a change of the column alone paints",
+     {into(3, 4), Press{}, into(4, 4)},
+     {{3, 4, 117, 156}, {4, 4, 156, 156}},
+     true},
     {"leaving a cell and coming back paints it again",
      {into(3, 4), Press{}, into(4, 4), into(3, 4)},
      {{3, 4, 117, 156}, {4, 4, 156, 156}, {3, 4, 117, 156}},
      true},
     {"moves while idle only record the cell", {into(1, 1), into(5, 5), into(8, 2)}, {}, false},
-    {"a press paints the cell recorded by the last move", {into(1, 1), into(8, 2), Press{}}, {{8, 2, 312, 78}}, true},
-    {"scrolled to 100, x = 10 is column 2, drawn at -22", {Scroll{100}, Move{10, 5}, Press{}}, {{2, 0, -22, 0}}, true},
+    {"a press paints the cell recorded by the last move",
+     {into(1, 1), into(8, 2), Press{}},
+     {{8, 2, 312, 78}},
+     true},
+    {"scrolled to 100, x = 10 is column 2, drawn at -22",
+     {Scroll{100}, Move{10, 5}, Press{}},
+     {{2, 0, -22, 0}},
+     true},
     {"a scroll after the move: the press paints the recorded column at the new offset",
      {Move{80, 5}, Scroll{39}, Press{}},
      {{2, 0, 39, 0}},
@@ -78,10 +88,12 @@ const PaintCase kCases[] = {
      {{0, 0, 0, 0}},
      true},
     {"any button paints; releasing one of two ends painting",
-     {into(3, 4), Press{winlayer::LeftButton}, Press{winlayer::RightButton}, Release{winlayer::RightButton}, into(4, 4)},
+     {into(3, 4), Press{winlayer::LeftButton}, Press{winlayer::RightButton},
+      Release{winlayer::RightButton}, into(4, 4)},
      {{3, 4, 117, 156}, {3, 4, 117, 156}},
      true},
-    {"a release ends painting", {Press{winlayer::MiddleButton}, Release{winlayer::MiddleButton}, into(2, 2)},
+    {"a release ends painting",
+     {Press{winlayer::MiddleButton}, Release{winlayer::MiddleButton}, into(2, 2)},
      {{0, 0, 0, 0}},
      true},
 };
@@ -89,8 +101,7 @@ const PaintCase kCases[] = {
 class PaintingTest : public WindowTest {
 protected:
     // Runs the steps; returns whether any of them failed.
-    bool run(const std::vector<Step>& steps)
-    {
+    bool run(const std::vector<Step>& steps) {
         bool failed = false;
         for (const Step& step : steps) {
             std::optional<std::string> error;
@@ -108,8 +119,7 @@ protected:
     }
 };
 
-TEST_F(PaintingTest, EventSequencesPaintTheCellsThePointerEnters)
-{
+TEST_F(PaintingTest, EventSequencesPaintTheCellsThePointerEnters) {
     start(sandRows());
     for (const PaintCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +128,8 @@ TEST_F(PaintingTest, EventSequencesPaintTheCellsThePointerEnters)
             probe->map() = tilemap::TileMap();
             probe->scrollX() = probe->scrollY() = probe->cellX() = probe->cellY() = 0;
             probe->painting() = false;
-            // Text that is no number makes every read of the label fail, which shows whether it was read.
+            // Text that is no number makes every read of the label fail, which shows whether it was
+            // read.
             palette->lblmSelectedTileIndex.setCaption(readable ? "5" : "x");
             drawn.clear();
             const bool failed = run(c.steps);
@@ -143,8 +154,7 @@ TEST_F(PaintingTest, EventSequencesPaintTheCellsThePointerEnters)
     }
 }
 
-TEST_F(PaintingTest, ANewSelectionTakesEffectAtTheNextPaintedCell)
-{
+TEST_F(PaintingTest, ANewSelectionTakesEffectAtTheNextPaintedCell) {
     start(sandRows());
     palette->lblmSelectedTileIndex.setCaption("7");
     ASSERT_FALSE(run({into(1, 1), Press{}, into(2, 1)}));
@@ -155,20 +165,21 @@ TEST_F(PaintingTest, ANewSelectionTakesEffectAtTheNextPaintedCell)
     EXPECT_EQ(probe->map().cell(3, 1), 2);
 }
 
-TEST_F(PaintingTest, AnOverflowLeavesTheHandlerAsAnError)
-{
+TEST_F(PaintingTest, AnOverflowLeavesTheHandlerAsAnError) {
     start(sandRows());
     const auto error = probe->move(1e12, 5);
     ASSERT_TRUE(error);
     EXPECT_EQ(probe->cellX(), 0);
 }
 
-TEST(PointerPath, StepsAtMostOnePixelApartAndEndsWhereThePointerIs)
-{
+TEST(PointerPath, StepsAtMostOnePixelApartAndEndsWhereThePointerIs) {
     const struct {
         winlayer::PointF from, to;
         std::size_t points;
-    } cases[] = {{{0, 0}, {0.5, 0}, 1}, {{0, 0}, {1, 0}, 1}, {{0, 0}, {10, 0}, 10}, {{5, 5}, {-5, -5}, 15},
+    } cases[] = {{{0, 0}, {0.5, 0}, 1},
+                 {{0, 0}, {1, 0}, 1},
+                 {{0, 0}, {10, 0}, 10},
+                 {{5, 5}, {-5, -5}, 15},
                  {{0, 0}, {195, 3.5}, 196}};
     for (const auto& c : cases) {
         const auto path = winlayer::pointerPath(c.from, c.to);
@@ -185,25 +196,21 @@ TEST(PointerPath, StepsAtMostOnePixelApartAndEndsWhereThePointerIs)
 // A drag through the real window, as the platform delivers it.
 class DragTest : public PaintingTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         if (mHeld)
             QTest::mouseRelease(mWindow, Qt::LeftButton, {}, mLast);
         PaintingTest::TearDown();
     }
     static QPoint centre(int col, int row) { return {39 * col + 19, 39 * row + 19}; }
-    void moveTo(QPoint point)
-    {
+    void moveTo(QPoint point) {
         QTest::mouseMove(mWindow, point);
         mLast = point;
     }
-    void press()
-    {
+    void press() {
         QTest::mousePress(mWindow, Qt::LeftButton, {}, mLast);
         mHeld = true;
     }
-    void release()
-    {
+    void release() {
         QTest::mouseRelease(mWindow, Qt::LeftButton, {}, mLast);
         mHeld = false;
     }
@@ -213,8 +220,7 @@ protected:
     bool mHeld = false;
 };
 
-TEST_F(DragTest, ADragPaintsEveryCellItCrossesEvenInOneJump)
-{
+TEST_F(DragTest, ADragPaintsEveryCellItCrossesEvenInOneJump) {
     start(sandRows());
     QAbstractButton* water = palette->abtnmTile(7).widget();
     QTest::mouseClick(water, Qt::LeftButton, {}, water->rect().center());
@@ -230,20 +236,20 @@ TEST_F(DragTest, ADragPaintsEveryCellItCrossesEvenInOneJump)
     moveTo(centre(9, 2));
 
     const QImage shown = shownClient();
-    const std::vector<std::pair<int, int>> water_cells = {{1, 1}, {2, 1}, {2, 2}, {3, 2}, {4, 2},
-                                                          {5, 2}, {6, 2}, {7, 2}};
+    const std::vector<std::pair<int, int>> water_cells = {{1, 1}, {2, 1}, {2, 2}, {3, 2},
+                                                          {4, 2}, {5, 2}, {6, 2}, {7, 2}};
     for (const auto& [col, row] : water_cells) {
         EXPECT_EQ(probe->map().cell(col, row), 7) << col << ", " << row;
         EXPECT_TRUE(showsPicture(shown, 39 * col, 39 * row, tileImage(7))) << col << ", " << row;
     }
-    for (const auto& [col, row] : std::vector<std::pair<int, int>>{{0, 1}, {3, 1}, {1, 2}, {8, 2}, {9, 2}, {7, 3}}) {
+    for (const auto& [col, row] :
+         std::vector<std::pair<int, int>>{{0, 1}, {3, 1}, {1, 2}, {8, 2}, {9, 2}, {7, 3}}) {
         EXPECT_EQ(probe->map().cell(col, row), 0) << col << ", " << row;
         EXPECT_TRUE(showsPicture(shown, 39 * col, 39 * row, tileImage(0))) << col << ", " << row;
     }
 }
 
-TEST_F(DragTest, PaintingOverABadCellBringsBackTheWholeView)
-{
+TEST_F(DragTest, PaintingOverABadCellBringsBackTheWholeView) {
     std::vector<std::string> rows = sandRows();
     rows[2][3] = 'a';
     rows[6][6] = 'G';

@@ -16,32 +16,28 @@ struct Styles {
     bool operator==(const Styles&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Styles& styles)
-{
+std::ostream& operator<<(std::ostream& out, const Styles& styles) {
     return out << styles.normal << "/" << styles.hot;
 }
 
-Styles stylesOf(Form2& palette, int tile)
-{
-    return {palette.abtnmTile(tile).setting(0x68030011), palette.abtnmTile(tile).setting(0x68030010)};
+Styles stylesOf(Form2& palette, int tile) {
+    return {palette.abtnmTile(tile).setting(0x68030011),
+            palette.abtnmTile(tile).setting(0x68030010)};
 }
 
-void activate(Form2& palette, int tile)
-{
+void activate(Form2& palette, int tile) {
     QAbstractButton* button = palette.abtnmTile(tile).widget();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
-QImage look(Form2& palette, int tile)
-{
+QImage look(Form2& palette, int tile) {
     return palette.abtnmTile(tile).widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 constexpr Styles kSelected{3, 3};
 constexpr Styles kUnselected{0, 2};
 
-TEST_F(PaletteTest, OpensWithTileZeroSelected)
-{
+TEST_F(PaletteTest, OpensWithTileZeroSelected) {
     start();
     EXPECT_TRUE(palette->window()->isVisible());
     EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "0");
@@ -51,8 +47,7 @@ TEST_F(PaletteTest, OpensWithTileZeroSelected)
         EXPECT_EQ(stylesOf(*palette, tile), kUnselected) << "tile " << tile;
 }
 
-TEST_F(PaletteTest, IsAFixedTopLevelToolWindowWithTheControlsInPlace)
-{
+TEST_F(PaletteTest, IsAFixedTopLevelToolWindowWithTheControlsInPlace) {
     start();
     QWidget* window = palette->window();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Form2"));
@@ -60,11 +55,12 @@ TEST_F(PaletteTest, IsAFixedTopLevelToolWindowWithTheControlsInPlace)
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->parentWidget(), nullptr);
     EXPECT_EQ(window->windowType(), Qt::Tool);
-    EXPECT_FALSE(window->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
-                                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(window->windowFlags() &
+                 (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(palette->Sorvane1.zorder(), 2);
-    const QRect buttons[] = {{8, 8, 57, 49},   {8, 64, 57, 49},   {8, 120, 57, 49},
-                             {8, 176, 57, 49}, {72, 8, 57, 49},   {72, 64, 57, 49},
+    const QRect buttons[] = {{8, 8, 57, 49},    {8, 64, 57, 49},   {8, 120, 57, 49},
+                             {8, 176, 57, 49},  {72, 8, 57, 49},   {72, 64, 57, 49},
                              {72, 120, 57, 49}, {72, 176, 57, 49}, {72, 232, 57, 49}};
     for (int tile = 0; tile <= 8; ++tile)
         EXPECT_EQ(palette->abtnmTile(tile).widget()->geometry(), buttons[tile]) << "tile " << tile;
@@ -72,11 +68,11 @@ TEST_F(PaletteTest, IsAFixedTopLevelToolWindowWithTheControlsInPlace)
     EXPECT_EQ(palette->lblmSelectedTileIndex.widget()->geometry(), QRect(24, 264, 41, 17));
     // Tab order runs through the buttons in tile order.
     for (int tile = 0; tile < 8; ++tile)
-        EXPECT_EQ(palette->abtnmTile(tile).widget()->nextInFocusChain(), palette->abtnmTile(tile + 1).widget());
+        EXPECT_EQ(palette->abtnmTile(tile).widget()->nextInFocusChain(),
+                  palette->abtnmTile(tile + 1).widget());
 }
 
-TEST_F(PaletteTest, ActivatingMovesTheSelectionAndTheNumber)
-{
+TEST_F(PaletteTest, ActivatingMovesTheSelectionAndTheNumber) {
     start();
     activate(*palette, 7);
     activate(*palette, 2);
@@ -91,8 +87,7 @@ TEST_F(PaletteTest, ActivatingMovesTheSelectionAndTheNumber)
     EXPECT_TRUE(recorder.errors().empty());
 }
 
-TEST_F(PaletteTest, TheSpaceKeyActivatesTheFocusedButton)
-{
+TEST_F(PaletteTest, TheSpaceKeyActivatesTheFocusedButton) {
     start();
     QAbstractButton* button = palette->abtnmTile(5).widget();
     button->setFocus();
@@ -100,8 +95,7 @@ TEST_F(PaletteTest, TheSpaceKeyActivatesTheFocusedButton)
     EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "5");
 }
 
-TEST_F(PaletteTest, TheSelectedLookAndTheHotLookShow)
-{
+TEST_F(PaletteTest, TheSelectedLookAndTheHotLookShow) {
     start();
     const QImage selected = look(*palette, 0);
     const QImage idle = look(*palette, 1);
@@ -120,8 +114,7 @@ TEST_F(PaletteTest, TheSelectedLookAndTheHotLookShow)
     EXPECT_EQ(hot.copy(9, 5, 39, 39), tileImage(1));
 }
 
-TEST_F(PaletteTest, IgnoresCloseRequestsAndClosesWithTheMapWindow)
-{
+TEST_F(PaletteTest, IgnoresCloseRequestsAndClosesWithTheMapWindow) {
     start();
     EXPECT_FALSE(palette->window()->close());
     EXPECT_TRUE(palette->window()->isVisible());
@@ -132,8 +125,7 @@ TEST_F(PaletteTest, IgnoresCloseRequestsAndClosesWithTheMapWindow)
     EXPECT_FALSE(palette->isLoaded());
 }
 
-TEST_F(PaletteTest, AnUnknownSettingOrStyleIsAnError)
-{
+TEST_F(PaletteTest, AnUnknownSettingOrStyleIsAnError) {
     start();
     EXPECT_THROW(palette->abtnmTile(1).setSetting(0x68030012, 0), std::invalid_argument);
     EXPECT_THROW(palette->abtnmTile(1).setSetting(0x68030010, 4), std::invalid_argument);

@@ -8,8 +8,7 @@ namespace {
 
 using ScrollingTest = WindowTest;
 
-TEST_F(ScrollingTest, LoadSetsTheRangesAndStepsBeforeTheWindowIsShown)
-{
+TEST_F(ScrollingTest, LoadSetsTheRangesAndStepsBeforeTheWindowIsShown) {
     writeMap(mapFileText(patternRows()));
     createForms();
     ASSERT_FALSE(form->load());
@@ -24,15 +23,18 @@ TEST_F(ScrollingTest, LoadSetsTheRangesAndStepsBeforeTheWindowIsShown)
     EXPECT_FALSE(form->window()->isVisible());
 }
 
-TEST_F(ScrollingTest, TheMaximaFollowTheClientSize)
-{
+TEST_F(ScrollingTest, TheMaximaFollowTheClientSize) {
     start();
     // The first resize, at start-up, replaces the 780s with the values for 435 x 389.
     EXPECT_EQ(probe->sorvane().setting(Sorvane::HorizontalMaximum), 345);
     EXPECT_EQ(probe->sorvane().setting(Sorvane::VerticalMaximum), 391);
     const struct {
         int width, height, horizontal, vertical;
-    } cases[] = {{400, 300, 380, 480}, {779, 780, 1, 0}, {780, 779, 0, 1}, {800, 800, 0, 0}, {435, 389, 345, 391}};
+    } cases[] = {{400, 300, 380, 480},
+                 {779, 780, 1, 0},
+                 {780, 779, 0, 1},
+                 {800, 800, 0, 0},
+                 {435, 389, 345, 391}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         resizeClient(c.width, c.height);
@@ -44,8 +46,7 @@ TEST_F(ScrollingTest, TheMaximaFollowTheClientSize)
     }
 }
 
-TEST_F(ScrollingTest, ResizingKeepsTheOffsetsWhileTheyFitAndClampsThroughTheScrollEvent)
-{
+TEST_F(ScrollingTest, ResizingKeepsTheOffsetsWhileTheyFitAndClampsThroughTheScrollEvent) {
     start();
     probe->sorvane().horizontalBar()->setValue(100);
     probe->sorvane().verticalBar()->setValue(50);
@@ -60,11 +61,11 @@ TEST_F(ScrollingTest, ResizingKeepsTheOffsetsWhileTheyFitAndClampsThroughTheScro
     QCoreApplication::processEvents();
     EXPECT_EQ(probe->scrollX(), 80);
     EXPECT_EQ(probe->scrollY(), 50);
-    EXPECT_TRUE(showsPicture(shownClient(), 39 * 3 - 80, 39 * 2 - 50, tileImage(patternTile(3, 2))));
+    EXPECT_TRUE(
+        showsPicture(shownClient(), 39 * 3 - 80, 39 * 2 - 50, tileImage(patternTile(3, 2))));
 }
 
-TEST_F(ScrollingTest, AScrollStoresTheOffsetAndRedrawsFromIt)
-{
+TEST_F(ScrollingTest, AScrollStoresTheOffsetAndRedrawsFromIt) {
     start();
     drawn.clear();
     EXPECT_FALSE(probe->scroll(true, 100));
@@ -73,8 +74,7 @@ TEST_F(ScrollingTest, AScrollStoresTheOffsetAndRedrawsFromIt)
     EXPECT_EQ(drawn.front(), (Drawn{patternTile(2, 0), -22, 0})); // column 2 is the leftmost tile
 }
 
-TEST_F(ScrollingTest, TheOffsetIsKeptWhenTheDrawingFails)
-{
+TEST_F(ScrollingTest, TheOffsetIsKeptWhenTheDrawingFails) {
     std::vector<std::string> rows = patternRows();
     rows[0][20] = ' ';
     start(rows);
@@ -82,8 +82,7 @@ TEST_F(ScrollingTest, TheOffsetIsKeptWhenTheDrawingFails)
     EXPECT_EQ(probe->scrollX(), 780);
 }
 
-TEST_F(ScrollingTest, ARightArrowClickMovesTheViewByOneTile)
-{
+TEST_F(ScrollingTest, ARightArrowClickMovesTheViewByOneTile) {
     start();
     QScrollBar* bar = probe->sorvane().horizontalBar();
     const int arrow = bar->height() / 2;
@@ -91,17 +90,17 @@ TEST_F(ScrollingTest, ARightArrowClickMovesTheViewByOneTile)
     EXPECT_EQ(probe->scrollX(), 39);
     const QImage shown = shownClient();
     for (int row = 0; row < 9; ++row)
-        EXPECT_TRUE(showsPicture(shown, 0, 39 * row, tileImage(patternTile(1, row)))) << "row " << row;
+        EXPECT_TRUE(showsPicture(shown, 0, 39 * row, tileImage(patternTile(1, row))))
+            << "row " << row;
 }
 
-TEST_F(ScrollingTest, TheWheelScrollsVerticallyAndWithShiftHorizontally)
-{
+TEST_F(ScrollingTest, TheWheelScrollsVerticallyAndWithShiftHorizontally) {
     start();
     QWidget* client = form->clientWidget();
     const QPointF at(100, 100);
     const auto turn = [&](Qt::KeyboardModifiers modifiers) {
-        QWheelEvent wheel(at, client->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, modifiers, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent wheel(at, client->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(client, &wheel);
     };
     turn(Qt::NoModifier);
@@ -110,8 +109,7 @@ TEST_F(ScrollingTest, TheWheelScrollsVerticallyAndWithShiftHorizontally)
     EXPECT_EQ(probe->scrollX(), 3 * 39);
 }
 
-TEST_F(ScrollingTest, AnUnknownSettingIsAnError)
-{
+TEST_F(ScrollingTest, AnUnknownSettingIsAnError) {
     start();
     EXPECT_THROW(probe->sorvane().setSetting(0x68030003, 1), std::invalid_argument);
     EXPECT_THROW(probe->sorvane().setting(0x6803000A), std::invalid_argument);

@@ -114,6 +114,15 @@ TEST_F(PaletteTest, TheSelectedLookAndTheHotLookShow) {
     EXPECT_EQ(hot.copy(9, 5, 39, 39), tileImage(1));
 }
 
+TEST_F(PaletteTest, ADisabledButtonShowsItsGreyedPicture)
+{
+    start();
+    palette->abtnmTile(4).setEnabled(false);
+    const QImage greyed = winlayer::Picture::fromResource(":/tiles/tile4_grey.bmp").image();
+    EXPECT_EQ(look(*palette, 4).copy(9, 5, 39, 39), greyed);
+    EXPECT_NE(greyed, tileImage(4));
+}
+
 TEST_F(PaletteTest, IgnoresCloseRequestsAndClosesWithTheMapWindow) {
     start();
     EXPECT_FALSE(palette->window()->close());

@@ -8,6 +8,10 @@ jobs=$(nproc)
 
 # Further stages, each one line, run after the main build's tests have passed.
 stages=(
+    tools/readonly-save.sh
+    tools/map-memory.sh
+    tools/fuzz-map-reader.sh
+    tools/sanitize.sh
 )
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -1,0 +1,148 @@
+# SPDX-License-Identifier: MIT
+"""End-to-end tests of the editor as a user meets it. Usage: editor_e2e.py EDITOR TEST."""
+
+import sys
+
+from harness import (
+    CLIENT_HEIGHT,
+    CLIENT_WIDTH,
+    MAP_PIXELS,
+    TILE,
+    Failure,
+    Session,
+    folder_contents,
+    map_text,
+    pattern_map,
+    run,
+    tile_pictures,
+    wait_until,
+)
+
+PATTERN = map_text(pattern_map()).encode()
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def startup(executable, scale=1):
+    with Session(executable, PATTERN, scale) as session:
+        session.arrange()
+        session.expect_view(pattern_map())
+        session.expect_palette()
+
+
+def paint(executable, scale=1):
+    """Drag an L across six cells with water, then click one cell with a road: exactly those
+    cells change, and moving on after the release paints nothing."""
+    with Session(executable, PATTERN, scale) as session:
+        mapw, _ = session.arrange()
+        expected = pattern_map()
+        session.expect_view(expected)
+
+        session.choose_tile(7)
+        path = [(2, 3), (3, 3), (4, 3), (5, 3), (5, 4), (5, 5)]
+        session.pointer_to(mapw, *session.cell_centre(*path[0]))
+        session.press()
+        for col, row in path[1:]:
+            session.pointer_to(mapw, *session.cell_centre(col, row))
+        session.release()
+        for col, row in path:
+            expected[row][col] = 7
+        session.pointer_to(mapw, *session.cell_centre(8, 8))
+        session.pointer_to(mapw, *session.cell_centre(9, 5))
+        session.expect_view(expected)
+
+        session.choose_tile(4)
+        session.pointer_to(mapw, *session.cell_centre(10, 7))
+        session.xdotool("click", 1)
+        expected[7][10] = 4
+        session.expect_view(expected)
+
+
+def scroll(executable):
+    """One click on an arrow moves the view by one tile along that axis."""
+    with Session(executable, PATTERN) as session:
+        mapw, _ = session.arrange()
+        session.expect_view(pattern_map())
+        bar = session.geometry(mapw)[2] - CLIENT_WIDTH  # the bars lie outside the client area
+        check(bar > 0, "the map window has no vertical scroll bar beside its client area")
+        session.click_at(mapw, CLIENT_WIDTH - bar // 2, CLIENT_HEIGHT + bar // 2)  # right arrow
+        session.expect_view(pattern_map(), sx=TILE)
+        session.click_at(mapw, CLIENT_WIDTH + bar // 2, CLIENT_HEIGHT - bar // 2)  # down arrow
+        session.expect_view(pattern_map(), sx=TILE, sy=TILE)
+
+
+def wide(executable):
+    """A window larger than the map shows the whole map and flat background beyond it."""
+    with Session(executable, PATTERN) as session:
+        mapw, palette = session.arrange()
+        session.expect_view(pattern_map())
+        session.move_window(palette, 1020, 0)  # out of the way of the larger map window
+        session.resize_window(mapw, 1000, 1000)
+        inner = 1000 - 20  # inside the client area whether or not the scroll bars stay
+        session.expect_view(pattern_map(), width=inner, height=inner)
+        shot = session.grab()
+        left, top = session.client_to_screen(mapw, 0, 0)
+        background = shot.pixel(left + MAP_PIXELS, top)
+        strips = [(MAP_PIXELS, 0, inner - MAP_PIXELS, inner), (0, MAP_PIXELS, MAP_PIXELS, inner - MAP_PIXELS)]
+        for x, y, width, height in strips:
+            for line in range(y, y + height):
+                check(
+                    shot.row(left + x, top + line, width) == background * width,
+                    f"the background beyond the map is not flat at client row {line}",
+                )
+        check(
+            all(background != picture.pixel(0, 0) for picture in tile_pictures()),
+            "the area beyond the map looks like a tile",
+        )
+
+
+def close(executable):
+    """Closing the map window ends the program with status 0; a painted cell is not saved."""
+    with Session(executable, PATTERN) as session:
+        mapw, _ = session.arrange()
+        expected = pattern_map()
+        session.expect_view(expected)
+        session.click_at(mapw, *session.cell_centre(1, 0))  # tile 0 is selected at start-up
+        expected[0][1] = 0
+        session.expect_view(expected)
+        session.close_window(mapw)
+        status = session.wait_for_exit()
+        check(status == 0, f"the editor ended with status {status}:\n{session.stderr()}")
+        check(folder_contents(session.folder) == session.before, "the program folder changed")
+        check(session.stderr() == "", f"the editor wrote to stderr:\n{session.stderr()}")
+
+
+def bad_map(executable):
+    """A line too short: a message names the file and the line, no editor window opens, and
+    the program ends with status 1 once the message is dismissed."""
+    rows = map_text(pattern_map()).split("\r\n")
+    rows[4] = rows[4][:20]
+    with Session(executable, "\r\n".join(rows).encode()) as session:
+        box = session.window("Tile map editor")
+        check(not session.windows("Form1") and not session.windows("Form2"), "a form opened over a bad map")
+        text = session.stderr()
+        check(str(session.folder / "MyMap.txt") in text and "line 5" in text, f"unexpected message: {text}")
+        session.xdotool("windowfocus", box)
+        wait_until("the message to take the focus", lambda: session.xdotool("getwindowfocus").split() == [str(box)])
+        session.xdotool("key", "Return")
+        status = session.wait_for_exit()
+        check(status == 1, f"the editor ended with status {status}")
+        check(folder_contents(session.folder) == session.before, "the program folder changed")
+
+
+TESTS = {
+    "startup": startup,
+    "startup-hidpi": lambda executable: startup(executable, scale=2),
+    "paint": paint,
+    "paint-hidpi": lambda executable: paint(executable, scale=2),
+    "scroll": scroll,
+    "wide": wide,
+    "close": close,
+    "bad-map": bad_map,
+}
+
+if __name__ == "__main__":
+    sys.exit(run(TESTS, sys.argv[1:]))

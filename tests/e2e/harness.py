@@ -1,0 +1,489 @@
+# SPDX-License-Identifier: MIT
+"""Runs the real editor on a private Xvfb display and drives it the way a user does: real pointer
+and key events through xdotool, the screen read back with ImageMagick's import and compared with
+the tile pictures pixel by pixel. Standard library only, for Debian's /usr/bin/python3.
+
+Everything started here is stopped by its process id when the session ends, and it also gets
+SIGTERM from the kernel if this process dies first (a CTest timeout, say). Every wait is bounded."""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+TILE = 39
+CELLS = 21
+MAP_PIXELS = TILE * CELLS
+CLIENT_WIDTH, CLIENT_HEIGHT = 435, 389
+ASSETS = Path(__file__).resolve().parents[2] / "assets"
+WAIT_SECONDS = 20.0  # generous: a CI machine with two cores may run several of these at once
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_until(what, probe, timeout=WAIT_SECONDS, interval=0.05):
+    """Polls probe until it returns something true and returns that; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"gave up after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def stop(process, grace=5.0):
+    """Ends a process we started, by its pid: SIGTERM, then SIGKILL if it does not go."""
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=grace)
+
+
+# --- pictures -------------------------------------------------------------------------------
+
+
+class Image:
+    """RGB pixels, 3 bytes each, rows top to bottom."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, bytes(pixels)
+
+    def row(self, x, y, count):
+        start = (y * self.width + x) * 3
+        return self.pixels[start : start + count * 3]
+
+    def pixel(self, x, y):
+        return self.row(x, y, 1)
+
+    def crop(self, x, y, width, height):
+        return Image(width, height, b"".join(self.row(x, y + i, width) for i in range(height)))
+
+    def scaled(self, factor):
+        """Each pixel becomes a factor x factor block."""
+        rows = []
+        for y in range(self.height):
+            line = self.row(0, y, self.width)
+            wide = b"".join(line[i : i + 3] * factor for i in range(0, len(line), 3))
+            rows.extend([wide] * factor)
+        return Image(self.width * factor, self.height * factor, b"".join(rows))
+
+
+def read_bmp(path):
+    data = Path(path).read_bytes()
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    if data[:2] != b"BM" or int.from_bytes(data[28:30], "little") != 24:
+        raise Failure(f"{path} is no 24-bit BMP")
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        stored = y if height < 0 else abs(height) - 1 - y  # positive height: bottom row first
+        bgr = data[offset + stored * stride : offset + stored * stride + width * 3]
+        rgb = bytearray(bgr)
+        rgb[0::3], rgb[2::3] = bgr[2::3], bgr[0::3]
+        rows.append(bytes(rgb))
+    return Image(width, abs(height), b"".join(rows))
+
+
+def read_ppm(data):
+    fields, position = [], 0
+    while len(fields) < 4:
+        while data[position : position + 1].isspace():
+            position += 1
+        if data[position : position + 1] == b"#":
+            position = data.index(b"\n", position)
+            continue
+        end = position
+        while not data[end : end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise Failure("the screen grab is no 8-bit PPM")
+    width, height = int(fields[1]), int(fields[2])
+    return Image(width, height, data[position + 1 : position + 1 + width * height * 3])
+
+
+def tile_pictures(scale=1):
+    return [read_bmp(ASSETS / f"tile{tile}.bmp").scaled(scale) for tile in range(9)]
+
+
+# --- maps -----------------------------------------------------------------------------------
+
+
+def pattern_map():
+    """Every cell says where it is: column c, row r holds tile (c + 2r) % 9."""
+    return [[(col + 2 * row) % 9 for col in range(CELLS)] for row in range(CELLS)]
+
+
+def map_text(cells, line_end="\r\n"):
+    return "".join("".join(chr(64 + tile) for tile in row) + line_end for row in cells)
+
+
+def read_map(text):
+    """The cells of a well-formed map file's text."""
+    return [[ord(char) - 64 for char in line[:CELLS]] for line in text.splitlines()[:CELLS]]
+
+
+# --- the session ----------------------------------------------------------------------------
+
+
+class Session:
+    """A private X display, a fresh program folder with the editor and a MyMap.txt, and the
+    running editor. Use as a context manager; all positions are in screen pixels unless named
+    client positions."""
+
+    def __init__(self, executable, map_bytes=None, scale=1, screen=(1280, 1024)):
+        """Copies the executable into a fresh folder beside a MyMap.txt of map_bytes, or with no
+        map_bytes runs it where it is (an installed copy, say)."""
+        self.executable, self.map_bytes, self.scale, self.screen = executable, map_bytes, scale, screen
+        self.root = Path(tempfile.mkdtemp(prefix="tilemap-e2e-"))
+        self.folder = self.root / "program"
+        self.elsewhere = self.root / "cwd"  # the program must not care where it is started from
+        self.xvfb = self.editor = None
+        self.display = None
+        self.status = None
+
+    def __enter__(self):
+        try:
+            self._start_xvfb()
+            self._start_editor()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exception):
+        stop(self.editor)
+        stop(self.xvfb)
+        shutil.rmtree(self.root, ignore_errors=True)
+        return False
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        width, height = self.screen
+        try:
+            # -noreset: by default the server resets when its last client leaves, and refuses the
+            # next one for a moment; each xdotool and import call is a client of its own.
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24"]
+                + ["-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,),
+                stdout=subprocess.DEVNULL,
+                stderr=open(self.root / "xvfb.log", "wb"),
+                preexec_fn=_die_with_parent,
+            )
+            os.close(write_end)
+            write_end = -1
+            number = b""
+            deadline = time.monotonic() + WAIT_SECONDS
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                chunk = os.read(read_end, 16) if ready else b""
+                if not chunk:
+                    log = (self.root / "xvfb.log").read_text(errors="replace")
+                    raise Failure(f"Xvfb did not report a display number:\n{log}")
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end >= 0:
+                os.close(write_end)
+        self.display = f":{int(number)}"
+        wait_until(f"the display {self.display} to take clients", self._display_answers)
+
+    def _display_answers(self):
+        if self.xvfb.poll() is not None:
+            log = (self.root / "xvfb.log").read_text(errors="replace")
+            raise Failure(f"Xvfb on {self.display} ended (status {self.xvfb.returncode}):\n{log}")
+        probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=self.environment(), capture_output=True,
+                               timeout=WAIT_SECONDS)
+        return probe.returncode == 0
+
+    def environment(self):
+        env = {key: value for key, value in os.environ.items() if not key.startswith(("QT_", "WAYLAND"))}
+        runtime = self.root / "runtime"
+        runtime.mkdir(mode=0o700, exist_ok=True)
+        env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime))
+        if self.scale != 1:
+            env["QT_SCALE_FACTOR"] = str(self.scale)
+        if "ASAN_OPTIONS" in env:
+            # libxkbcommon-x11, in Qt's X11 start-up, strndup()s atom names that have no NUL at
+            # their end: correct, but AddressSanitizer's strict string checks report it.
+            env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+        return env
+
+    def _start_editor(self):
+        self.elsewhere.mkdir()
+        program = Path(self.executable)
+        if self.map_bytes is not None:
+            self.folder.mkdir()
+            program = self.folder / "tilemap-editor"
+            shutil.copy2(self.executable, program)
+            (self.folder / "MyMap.txt").write_bytes(self.map_bytes)
+            self.before = folder_contents(self.folder)
+        self.stderr_path = self.root / "stderr.txt"
+        self.editor = subprocess.Popen(
+            [str(program)],
+            cwd=self.elsewhere,
+            env=self.environment(),
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=open(self.stderr_path, "wb"),
+            preexec_fn=_die_with_parent,
+        )
+
+    def stderr(self):
+        return self.stderr_path.read_text(errors="replace")
+
+    def wait_for_exit(self):
+        def ended():
+            return self.editor.poll() is not None
+
+        wait_until("the editor to end", ended)
+        return self.editor.returncode
+
+    # --- X tools ---
+
+    def xdotool(self, *args):
+        result = subprocess.run(
+            ["xdotool", *map(str, args)], env=self.environment(), capture_output=True, text=True, timeout=WAIT_SECONDS
+        )
+        if result.returncode != 0 and args[0] != "search":  # search reports "none found" by status 1
+            raise Failure(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
+        return result.stdout
+
+    def grab(self):
+        data = subprocess.run(
+            ["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+            env=self.environment(),
+            capture_output=True,
+            timeout=WAIT_SECONDS,
+            check=True,
+        ).stdout
+        return read_ppm(data)
+
+    def windows(self, title):
+        return [int(line) for line in self.xdotool("search", "--onlyvisible", "--name", f"^{title}$").split()]
+
+    def window(self, title):
+        """The one visible window of that title, once it is there."""
+
+        def found():
+            if self.editor.poll() is not None:
+                raise Failure(f"the editor ended (status {self.editor.returncode}) before {title} showed:\n"
+                              + self.stderr())
+            shown = self.windows(title)
+            return shown[0] if len(shown) == 1 else None
+
+        return wait_until(f"the window {title!r}", found)
+
+    def geometry(self, window):
+        values = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", window).split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def move_window(self, window, x, y):
+        self.xdotool("windowmove", window, x, y)
+        wait_until("the window to move", lambda: self.geometry(window)[:2] == (x, y))
+
+    def resize_window(self, window, width, height):
+        self.xdotool("windowsize", window, width, height)
+        wait_until("the window to take its size", lambda: self.geometry(window)[2:] == (width, height))
+
+    def close_window(self, window):
+        """Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)."""
+        send_delete_window(self.display, window)
+
+    # --- the two windows, laid out side by side ---
+
+    def arrange(self):
+        """Puts the map window at the top-left and the palette to its right; returns both ids."""
+        self.map_window = self.window("Form1")
+        self.palette_window = self.window("Form2")
+        self.move_window(self.map_window, 0, 0)
+        self.move_window(self.palette_window, self.geometry(self.map_window)[2] + 20, 0)
+        return self.map_window, self.palette_window
+
+    def client_to_screen(self, window, x, y):
+        """A position in a window's client area (logical pixels) on the screen; without a window
+        manager the client area starts at the window's own origin."""
+        left, top, _, _ = self.geometry(window)
+        return left + round(x * self.scale), top + round(y * self.scale)
+
+    def pointer_to(self, window, x, y):
+        self.xdotool("mousemove", *self.client_to_screen(window, x, y))
+
+    def press(self):
+        self.xdotool("mousedown", 1)
+
+    def release(self):
+        self.xdotool("mouseup", 1)
+
+    def click_at(self, window, x, y):
+        self.pointer_to(window, x, y)
+        self.xdotool("click", 1)
+
+    def choose_tile(self, tile):
+        x, y = palette_button(tile)
+        self.click_at(self.palette_window, x + 28, y + 24)
+
+    def palette_faults(self):
+        """The palette buttons that do not show their tile's picture somewhere inside them."""
+        shot = self.grab()
+        faults = []
+        for tile, picture in enumerate(tile_pictures(self.scale)):
+            left, top = self.client_to_screen(self.palette_window, *palette_button(tile))
+            button = shot.crop(left, top, 57 * self.scale, 49 * self.scale)
+            first = picture.row(0, 0, picture.width)
+            found = any(
+                button.row(bx, by, picture.width) == first
+                and button.crop(bx, by, picture.width, picture.height).pixels == picture.pixels
+                for by in range(button.height - picture.height + 1)
+                for bx in range(button.width - picture.width + 1)
+            )
+            if not found:
+                faults.append(tile)
+        return faults
+
+    def expect_palette(self):
+        try:
+            wait_until("the palette buttons", lambda: not self.palette_faults(), interval=0.1)
+        except Failure:
+            raise Failure(f"palette buttons without their tile picture: {self.palette_faults()}") from None
+
+    def cell_centre(self, col, row, sx=0, sy=0):
+        return TILE * col - sx + TILE // 2, TILE * row - sy + TILE // 2
+
+    # --- what the map window shows ---
+
+    def view_faults(self, cells, sx=0, sy=0, width=CLIENT_WIDTH, height=CLIENT_HEIGHT):
+        """The cells of the view at offsets (sx, sy) that do not show their tile picture exactly
+        (the part of them inside the client area), as text; empty if the view is right."""
+        pictures = tile_pictures(self.scale)
+        shot = self.grab()
+        left, top = self.client_to_screen(self.map_window, 0, 0)
+        s = self.scale
+        faults = []
+        for row in range(sy // TILE, min(CELLS, (sy + height) // TILE + 1)):
+            for col in range(sx // TILE, min(CELLS, (sx + width) // TILE + 1)):
+                x0, y0 = (TILE * col - sx) * s, (TILE * row - sy) * s
+                x1, y1 = min(x0 + TILE * s, width * s), min(y0 + TILE * s, height * s)
+                xa, ya = max(x0, 0), max(y0, 0)
+                if xa >= x1 or ya >= y1:
+                    continue
+                picture = pictures[cells[row][col]]
+                if any(
+                    shot.row(left + xa, top + y, x1 - xa) != picture.row(xa - x0, y - y0, x1 - xa)
+                    for y in range(ya, y1)
+                ):
+                    faults.append(f"column {col}, row {row} ({describe(shot, left + x0, top + y0, pictures)})")
+        return faults
+
+    def expect_view(self, cells, sx=0, sy=0, **size):
+        """Waits until the map window shows the view; fails naming the wrong cells."""
+        faults = []
+
+        def right():
+            faults[:] = self.view_faults(cells, sx, sy, **size)
+            return not faults
+
+        try:
+            wait_until("the map window to show the expected view", right, interval=0.1)
+        except Failure as failure:
+            raise Failure(f"{failure}; wrong cells at offsets ({sx}, {sy}): " + "; ".join(faults[:12])) from None
+
+
+def palette_button(tile):
+    """The top-left corner of a tile's palette button (57 x 49): tiles 0 to 3 in the left column,
+    4 to 8 in the right one, 56 pixels apart."""
+    return (8, 8 + 56 * tile) if tile < 4 else (72, 8 + 56 * (tile - 4))
+
+
+def describe(shot, x, y, pictures):
+    size = pictures[0].width
+    if x < 0 or y < 0 or x + size > shot.width or y + size > shot.height:
+        return "partly shown, wrong"
+    shown = shot.crop(x, y, size, size).pixels
+    for tile, picture in enumerate(pictures):
+        if picture.pixels == shown:
+            return f"shows tile {tile}"
+    return "shows no tile picture exactly"
+
+
+def folder_contents(folder):
+    return {path.name: path.read_bytes() for path in sorted(Path(folder).iterdir())}
+
+
+# --- WM_DELETE_WINDOW without a window manager ---------------------------------------------
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
+        ("pad", ctypes.c_long * 24),  # an XEvent is 24 longs; this keeps the buffer large enough
+    ]
+
+
+def send_delete_window(display, window):
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure(f"cannot open display {display}")
+    try:
+        event = _ClientMessage(type=33, send_event=1, window=window, format=32)  # 33: ClientMessage
+        event.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        if not x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event)):
+            raise Failure("XSendEvent failed")
+        x11.XFlush(connection)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def run(tests, argv):
+    """Runs the named test: argv is [executable, name]."""
+    if len(argv) != 2 or argv[1] not in tests:
+        print(f"usage: {sys.argv[0]} EDITOR {{{'|'.join(tests)}}}", file=sys.stderr)
+        return 2
+    try:
+        tests[argv[1]](argv[0])
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    print("passed")
+    return 0

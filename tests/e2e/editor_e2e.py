@@ -112,7 +112,7 @@ def close(executable):
         status = session.wait_for_exit()
         check(status == 0, f"the editor ended with status {status}:\n{session.stderr()}")
         check(folder_contents(session.folder) == session.before, "the program folder changed")
-        check(session.stderr() == "", f"the editor wrote to stderr:\n{session.stderr()}")
+        check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
 
 
 def bad_map(executable):

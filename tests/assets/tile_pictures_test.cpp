@@ -121,10 +121,8 @@ std::filesystem::path freshDirectory() {
 
 TEST(TilePictureFiles, AreTheGeneratorsCurrentOutput) {
     std::filesystem::path directory = freshDirectory();
-    std::string command = "\"" + std::string(TILEGEN_PATH) + "\" \"" + directory.string() + "\"";
-#ifdef _WIN32
-    command = "\"" + command + "\""; // cmd.exe strips one pair of outer quotes
-#endif
+    std::string command = std::string("\"").append(TILEGEN_PATH).append("\" \"");
+    command.append(directory.string()).append("\"");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const std::string& name : allFileNames()) {
         EXPECT_TRUE(readBytes(directory / name) == readBytes(assetPath(name)))

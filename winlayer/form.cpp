@@ -76,10 +76,8 @@ ClientArea::~ClientArea() {
 }
 
 void ClientArea::drawPicture(const Picture& picture, int x, int y) {
-    if (mKept.isNull())
-        return;
     if (!mPainter.isActive())
-        mPainter.begin(&mKept);
+        return;
     mPainter.drawImage(x, y, picture.image());
     mDrewInHandler = true;
     if (!mInPaint)
@@ -87,8 +85,6 @@ void ClientArea::drawPicture(const Picture& picture, int x, int y) {
 }
 
 void ClientArea::finishDrawing(bool handlerFailed) {
-    if (mPainter.isActive())
-        mPainter.end();
     const bool drew = mDrewInHandler;
     mDrewInHandler = false;
     if (mInPaint) {
@@ -128,6 +124,8 @@ void ClientArea::resizeKeptImage(QSize size) {
         copy.drawImage(0, 0, mKept);
     }
     mKept = std::move(kept);
+    // Open for as long as the image lives: setting a painter up costs more than a tile's pixels.
+    mPainter.begin(&mKept);
 }
 
 void ClientArea::resizeEvent(QResizeEvent* /*event*/) {

@@ -30,9 +30,8 @@ bool isInMap(int32_t col, int32_t row) {
 std::string undrawableCell(int32_t col, int32_t row, int32_t value) {
     return "the map cell at column " + std::to_string(col + 1) + ", row " +
            std::to_string(row + 1) + " (counting from 1) holds " + std::to_string(value) +
-           ", which is no tile (tiles are 0 to 8, \"@\" to \"H\" in the map file), so the map "
-           "cannot be "
-           "drawn past it";
+           ", which is no tile (tiles are 0 to 8, \"@\" to \"H\" in the map file), so the "
+           "map cannot be drawn past it";
 }
 
 } // namespace

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/picture.h"
 
+#include <QFileInfo>
+#include <QImageReader>
+
 #include <stdexcept>
 
 namespace winlayer {
 
 Picture Picture::fromResource(const std::string& path) {
-    const QImage image(QString::fromStdString(path));
+    const QString name = QString::fromStdString(path);
+    // Read by the format its suffix names: letting Qt guess would load every image plugin
+    // installed to ask each whether it reads that format.
+    QImageReader reader(name, QFileInfo(name).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
     if (image.isNull())
         throw std::runtime_error("cannot read the picture " + path);
     return fromImage(image);

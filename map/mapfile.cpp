@@ -284,10 +284,15 @@ void readMap(std::istream& in, TileMap& map, const std::string& fileName) {
 }
 
 void loadMapFile(TileMap& map, const std::string& fileName) {
-    // std::ifstream opens a directory without complaint on Linux and then fails to read it.
+    // std::ifstream opens a directory without complaint on Linux and then fails to read it; a
+    // pipe or a device could block the open or never end, so only regular files are read.
     std::error_code ignored;
-    if (std::filesystem::is_directory(fileName, ignored)) {
+    const auto status = std::filesystem::status(fileName, ignored);
+    if (std::filesystem::is_directory(status)) {
         throw MapFileError("cannot open " + fileName + " for reading: " + errorText(EISDIR));
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw MapFileError("cannot open " + fileName + " for reading: it is not a regular file");
     }
     errno = 0;
     std::ifstream in(fileName, std::ios::binary);

@@ -320,12 +320,17 @@ TEST(ReadMap, ReportsReadErrorsAsSuchNotAsTheEndOfTheFile) {
 TEST(LoadMapFile, ReportsFilesThatCannotBeOpened) {
     const TempDir dir;
     fs::create_directory(dir.path() / "Folder.txt");
+    ASSERT_EQ(::mkfifo((dir.path() / "Pipe.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.path() / "Endless.txt");
     const struct {
         fs::path path;
         std::string_view reason;
     } cases[] = {
         {dir.path() / "Missing.txt", "No such file or directory"},
         {dir.path() / "Folder.txt", "Is a directory"},
+        // Neither may block or read for ever.
+        {dir.path() / "Pipe.txt", "it is not a regular file"},
+        {dir.path() / "Endless.txt", "it is not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

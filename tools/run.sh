@@ -3,7 +3,7 @@
 # Sets up, builds and starts the editor on the sample map (build/MyMap.txt).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$root/tools/setup.sh"
+source "$root/tools/setup.sh" build
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build" --target tilemap-editor
 exec "$root/build/tilemap-editor"

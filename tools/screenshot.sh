@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Retakes docs/screenshot.png: the editor on the sample map under a private Xvfb, with the palette
-# placed to the right of the map window. Needs the packages of tools/setup.sh.
+# placed to the right of the map window. Needs the packages of `tools/setup.sh test`.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what the build and the tests need on Debian 12, from Debian's packages, and only what
-# is missing. Sourced by run.sh and test.sh.
+# Installs what the build needs on Debian 12 (and with `test`, what the tests need too), from
+# Debian's packages, and only what is missing. Sourced by run.sh and test.sh.
 set -euo pipefail
 
 packages=(
@@ -9,9 +9,10 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
-    xvfb xauth xdotool x11-utils imagemagick python3
-    clang libclang-rt-14-dev
 )
+if [ "${1:-}" = test ]; then
+    packages+=(xvfb xauth xdotool x11-utils imagemagick python3 clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 # Sets up, builds everything and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$root/tools/setup.sh"
+source "$root/tools/setup.sh" test
 jobs=$(nproc)
 
 # Further stages, each one line, run after the main build's tests have passed.

@@ -28,10 +28,13 @@ bool isInMap(int32_t col, int32_t row) {
 }
 
 std::string undrawableCell(int32_t col, int32_t row, int32_t value) {
+    const auto character = tilemap::characterForCell(value);
+    const bool printable = character && *character > ' ' && *character <= '~';
     return "the map cell at column " + std::to_string(col + 1) + ", row " +
            std::to_string(row + 1) + " (counting from 1) holds " + std::to_string(value) +
-           ", which is no tile (tiles are 0 to 8, \"@\" to \"H\" in the map file), so the "
-           "map cannot be drawn past it";
+           (printable ? std::string(" (\"") + *character + "\" in the map file)" : std::string()) +
+           ", which is no tile (tiles are 0 to 8, \"@\" to \"H\"), so the map cannot be drawn "
+           "past it";
 }
 
 } // namespace

@@ -88,7 +88,10 @@ void defaultErrorSink(Severity severity, const std::string& text) {
     if (!qApp)
         return;
     const QString title = QStringLiteral("Tile map editor");
-    const QString message = QString::fromStdString(text);
+    QString message = QString::fromStdString(text);
+    // A sentence in a box starts with a capital; the line on standard error stays as it is.
+    if (!message.isEmpty())
+        message[0] = message[0].toUpper();
     if (severity == Severity::Fatal) {
         QMessageBox::critical(nullptr, title, message);
         return;

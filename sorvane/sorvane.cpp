@@ -138,7 +138,7 @@ private:
     double mWheelRemainder = 0;
 };
 
-// Keeps a form above the program's other windows: whenever another of them comes up or to the
+// Keeps a form above the program's other main windows: whenever another of them comes up or to the
 // front, the form is raised again, once that window has settled.
 class StackingWatcher : public QObject {
 public:
@@ -158,7 +158,9 @@ public:
 
 private:
     void keepAbove(QWindow* other) {
-        if (!mWindow || !other || !mWindow->isVisible() || other == mWindow->windowHandle())
+        // Dialogs and message boxes may come in front of the form.
+        if (!mWindow || !other || other->type() != Qt::Window || !mWindow->isVisible() ||
+            other == mWindow->windowHandle())
             return;
         QMetaObject::invokeMethod(
             this,

@@ -25,7 +25,7 @@ class Form;
 //   the scroll event, after the handler that changed the range has finished.
 // - Scroll event values: the action (a ScrollAction), the new position, the previous position.
 // - zorder 0 (the default) leaves stacking to the window system; 2 keeps the form above the
-//   program's other windows; other values are kept and act like 0.
+//   program's other main windows (not its dialogs); other values are kept and act like 0.
 class Sorvane {
 public:
     // Numeric settings, addressed by DISPID; values are signed 32-bit.

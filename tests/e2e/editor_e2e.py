@@ -133,6 +133,19 @@ def bad_map(executable):
         check(folder_contents(session.folder) == session.before, "the program folder changed")
 
 
+def palette_on_top(executable):
+    """Where the two windows overlap (without a window manager both open at the top-left), the
+    palette stays above the map window: at start-up, and after the map window is raised and
+    takes the focus, as a window manager would do on a click."""
+    with Session(executable, PATTERN) as session:
+        session.map_window = session.window("Form1")
+        session.palette_window = session.window("Form2")
+        session.expect_palette()
+        session.xdotool("windowraise", session.map_window)
+        session.xdotool("windowfocus", session.map_window)
+        session.expect_palette()
+
+
 TESTS = {
     "startup": startup,
     "startup-hidpi": lambda executable: startup(executable, scale=2),
@@ -142,6 +155,7 @@ TESTS = {
     "wide": wide,
     "close": close,
     "bad-map": bad_map,
+    "palette-on-top": palette_on_top,
 }
 
 if __name__ == "__main__":

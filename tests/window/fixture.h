@@ -92,13 +92,14 @@ inline std::string mapFileText(const std::vector<std::string>& rows) {
     return text;
 }
 
-// A map where every cell says where it is: column c, row r holds tile (c + 2r) % 9.
-inline std::vector<std::string> patternRows() {
+// A map where every cell says where it is: column c, row r holds the character
+// first + (c + 2r) % count; by default tile (c + 2r) % 9.
+inline std::vector<std::string> patternRows(char first = '@', int count = 9) {
     std::vector<std::string> rows;
     for (int row = 0; row < 21; ++row) {
         std::string line;
         for (int col = 0; col < 21; ++col)
-            line += static_cast<char>('@' + (col + 2 * row) % 9);
+            line += static_cast<char>(first + (col + 2 * row) % count);
         rows.push_back(line);
     }
     return rows;

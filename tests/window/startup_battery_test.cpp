@@ -17,14 +17,7 @@ using Lines = std::vector<std::string>;
 
 // No '@' anywhere, so a cell still holding the fresh window's 0 shows it was never replaced.
 Lines fileRows() {
-    Lines rows;
-    for (int row = 0; row < 21; ++row) {
-        std::string line;
-        for (int col = 0; col < 21; ++col)
-            line += static_cast<char>('A' + (col + 2 * row) % 8);
-        rows.push_back(line);
-    }
-    return rows;
+    return patternRows('A', 8);
 }
 
 std::string joined(const Lines& lines, const std::string& end, bool endLast = true) {

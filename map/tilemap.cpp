@@ -9,18 +9,18 @@ namespace tilemap {
 
 namespace {
 
-bool isIndex(int32_t index) {
-    return index >= 0 && index <= kLastCell;
-}
-
 std::string cellName(int32_t column, int32_t row) {
     return "cell (" + std::to_string(column) + ", " + std::to_string(row) + ")";
 }
 
 } // namespace
 
+bool TileMap::contains(int32_t column, int32_t row) {
+    return column >= 0 && column <= kLastCell && row >= 0 && row <= kLastCell;
+}
+
 int32_t TileMap::position(int32_t column, int32_t row) {
-    if (!isIndex(column) || !isIndex(row)) {
+    if (!contains(column, row)) {
         throw std::out_of_range(cellName(column, row) +
                                 " is outside the map: columns and rows run from 0 to " +
                                 std::to_string(kLastCell));

@@ -20,6 +20,9 @@ public:
     int32_t cell(int32_t column, int32_t row) const;
     void setCell(int32_t column, int32_t row, int32_t value);
 
+    // Whether (column, row) is a cell of the map.
+    static bool contains(int32_t column, int32_t row);
+
     // Where (column, row) is stored: columns vary fastest, so (3, 1) is 24 and (1, 3) is 64.
     static int32_t position(int32_t column, int32_t row);
 

@@ -23,10 +23,6 @@ winlayer::FormDefinition definition() {
     return form;
 }
 
-bool isInMap(int32_t col, int32_t row) {
-    return col >= 0 && col <= tilemap::kLastCell && row >= 0 && row <= tilemap::kLastCell;
-}
-
 std::string undrawableCell(int32_t col, int32_t row, int32_t value) {
     const auto character = tilemap::characterForCell(value);
     const bool printable = character && *character > ' ' && *character <= '~';
@@ -135,7 +131,7 @@ void Form1::paintCell(int32_t col, int32_t row, int32_t tile) {
 void Form1::onPointerPress(int /*button*/, int /*modifiers*/, double /*x*/, double /*y*/) {
     bmPainting = true;
     const int32_t tile = selectedTile();
-    if (isInMap(lmCellX, lmCellY))
+    if (tilemap::TileMap::contains(lmCellX, lmCellY))
         paintCell(lmCellX, lmCellY, tile);
 }
 
@@ -144,7 +140,7 @@ void Form1::onPointerMove(int /*buttons*/, int /*modifiers*/, double x, double y
     const int32_t row = tilemap::cellUnderPointer(y, lmScrollY);
     if ((col != lmCellX || row != lmCellY) && bmPainting) {
         const int32_t tile = selectedTile();
-        if (isInMap(col, row))
+        if (tilemap::TileMap::contains(col, row))
             paintCell(col, row, tile);
     }
     lmCellX = col;

@@ -210,10 +210,6 @@ void Plinket::setEnabled(bool enabled) {
     mButton->setEnabled(enabled);
 }
 
-int16_t Plinket::index() const {
-    return mButton->mIndex;
-}
-
 bool Plinket::isHot() const {
     return mButton->hot();
 }

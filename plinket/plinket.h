@@ -54,7 +54,6 @@ public:
     void setFocusRect(bool shown);
     void setEnabled(bool enabled);
 
-    int16_t index() const;
     bool isHot() const;
 
     // Raised with the button's index.

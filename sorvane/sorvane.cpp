@@ -114,13 +114,10 @@ private:
         mAction = QAbstractSlider::SliderNoAction;
         if (action == Sorvane::RangeChanged) {
             // The handler that changed the range finishes first; the clamp is reported after it.
-            QPointer<Axis> self(this);
+            // (A queued call is dropped if the axis is gone by then.)
             QMetaObject::invokeMethod(
                 this,
-                [self, value, previous] {
-                    if (self)
-                        self->mEvent.raise(Sorvane::RangeChanged, value, previous);
-                },
+                [this, value, previous] { mEvent.raise(Sorvane::RangeChanged, value, previous); },
                 Qt::QueuedConnection);
             return;
         }

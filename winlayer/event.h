@@ -14,7 +14,6 @@ public:
     using Handler = std::function<void(Args...)>;
 
     void connect(Handler handler) { mHandler = std::move(handler); }
-    bool connected() const { return static_cast<bool>(mHandler); }
 
     void raise(Args... args) const {
         if (mHandler)

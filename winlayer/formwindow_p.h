@@ -25,9 +25,8 @@ public:
     ~ClientArea() override;
 
     void drawPicture(const Picture& picture, int x, int y);
-    // Ends the drawing of a handler and asks for what it drew to be shown.
+    // After a handler: asks for what it drew to be shown.
     void finishDrawing(bool handlerFailed);
-    const QImage& keptImage() const { return mKept; }
 
     void setInitialSize(QSize size) { mInitialSize = size; }
     QSize sizeHint() const override { return mInitialSize; }

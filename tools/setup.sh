@@ -11,7 +11,7 @@ packages=(
     fonts-dejavu-core
 )
 if [ "${1:-}" = test ]; then
-    packages+=(xvfb xauth xdotool x11-utils imagemagick python3 clang libclang-rt-14-dev)
+    packages+=(xvfb xauth xdotool libxtst6 x11-utils imagemagick python3 clang libclang-rt-14-dev)
 fi
 
 missing=()

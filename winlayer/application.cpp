@@ -12,10 +12,11 @@ namespace winlayer {
 Application::Application(int argc, char** argv) {
     static char fallbackName[] = "tilemap-editor";
     mArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
-    // Painting follows every reported pointer position: none may be merged away.
+    mApplication = std::make_unique<QApplication>(mArgc, mArgv);
+    // Painting follows every reported pointer position: none may be merged away. Set only now,
+    // because the xcb platform turns merging on while the application is being constructed.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
-    mApplication = std::make_unique<QApplication>(mArgc, mArgv);
     // The program ends when its last form is unloaded, not when Qt sees no visible window.
     QApplication::setQuitOnLastWindowClosed(false);
 }

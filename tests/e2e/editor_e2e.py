@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
 """End-to-end tests of the editor as a user meets it. Usage: editor_e2e.py EDITOR TEST."""
 
+import os
+import signal
 import sys
+import time
 
 from harness import (
     CLIENT_HEIGHT,
@@ -9,6 +12,7 @@ from harness import (
     MAP_PIXELS,
     TILE,
     Failure,
+    FakePointer,
     Session,
     folder_contents,
     map_text,
@@ -58,6 +62,44 @@ def paint(executable, scale=1):
         session.pointer_to(mapw, *session.cell_centre(10, 7))
         session.xdotool("click", 1)
         expected[7][10] = 4
+        session.expect_view(expected)
+
+
+def paint_stalled(executable):
+    """An L dragged one pixel at a time with no pause, along row 3 and down column 10, while the
+    program is stopped for a moment half-way along the row: the moves sent while it was stopped
+    wait in the queue, and every one of them counts, so exactly the cells of the L change."""
+    with Session(executable, PATTERN) as session:
+        mapw, _ = session.arrange()
+        expected = pattern_map()
+        session.expect_view(expected)
+        session.choose_tile(7)
+
+        row, col = 3, 10
+        (x0, y0), (x1, y1) = session.cell_centre(1, row), session.cell_centre(col, 8)
+        points = [(x, y0) for x in range(x0, x1 + 1)] + [(x1, y) for y in range(y0 + 1, y1 + 1)]
+        stall_at, resume_at = (x1 - x0) // 2, (x1 - x0) + (y1 - y0) // 2
+        with FakePointer(session.display) as pointer:
+            pointer.move(*session.client_to_screen(mapw, *points[0]))
+            pointer.button(down=True)
+            try:
+                for index, point in enumerate(points):
+                    if index == stall_at:
+                        pointer.sync()
+                        os.kill(session.editor.pid, signal.SIGSTOP)
+                    if index == resume_at:
+                        pointer.sync()
+                        time.sleep(0.3)
+                        os.kill(session.editor.pid, signal.SIGCONT)
+                    pointer.move(*session.client_to_screen(mapw, *point))
+                pointer.button(down=False)
+                pointer.sync()
+            finally:
+                os.kill(session.editor.pid, signal.SIGCONT)
+        for c in range(1, col + 1):
+            expected[row][c] = 7
+        for r in range(row, 9):
+            expected[r][col] = 7
         session.expect_view(expected)
 
 
@@ -151,6 +193,7 @@ TESTS = {
     "startup-hidpi": lambda executable: startup(executable, scale=2),
     "paint": paint,
     "paint-hidpi": lambda executable: paint(executable, scale=2),
+    "paint-stalled": paint_stalled,
     "scroll": scroll,
     "wide": wide,
     "close": close,

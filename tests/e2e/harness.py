@@ -158,7 +158,8 @@ class Session:
 
     def __init__(self, executable, map_bytes=None, scale=1, screen=(1280, 1024)):
         """Copies the executable into a fresh folder beside a MyMap.txt of map_bytes, or with no
-        map_bytes runs it where it is (an installed copy, say)."""
+        map_bytes runs it where it is (an installed copy, say). With no executable only the
+        display is started, for a command of the caller's own."""
         self.executable, self.map_bytes, self.scale, self.screen = executable, map_bytes, scale, screen
         self.root = Path(tempfile.mkdtemp(prefix="tilemap-e2e-"))
         self.folder = self.root / "program"
@@ -170,7 +171,8 @@ class Session:
     def __enter__(self):
         try:
             self._start_xvfb()
-            self._start_editor()
+            if self.executable is not None:
+                self._start_editor()
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -434,6 +436,46 @@ def describe(shot, x, y, pictures):
 
 def folder_contents(folder):
     return {path.name: path.read_bytes() for path in sorted(Path(folder).iterdir())}
+
+
+# --- pointer events in bulk ----------------------------------------------------------------
+
+
+class FakePointer:
+    """The pointer driven through the XTEST extension on one connection of its own, so that a
+    long drag costs no process per move and reaches the server in order, with no pause between
+    moves. Positions are screen pixels. Use as a context manager."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtest = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.connection = self.x11.XOpenDisplay(display.encode())
+        if not self.connection:
+            raise Failure(f"cannot open display {display}")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.x11.XCloseDisplay(self.connection)
+        return False
+
+    def move(self, x, y):
+        self.xtest.XTestFakeMotionEvent(self.connection, -1, x, y, 0)
+
+    def button(self, down):
+        self.xtest.XTestFakeButtonEvent(self.connection, 1, 1 if down else 0, 0)
+
+    def sync(self):
+        """Returns once the server has handled every event sent so far."""
+        self.x11.XSync(self.connection, 0)
 
 
 # --- WM_DELETE_WINDOW without a window manager ---------------------------------------------

@@ -249,6 +249,14 @@ TEST_F(DragTest, ADragPaintsEveryCellItCrossesEvenInOneJump) {
     }
 }
 
+// Also run on the xcb platform under Xvfb (tests/e2e), which turns merging on while the
+// application is constructed.
+TEST_F(DragTest, PointerMovesAreNeverMerged) {
+    start(sandRows());
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressTabletEvents));
+}
+
 TEST_F(DragTest, PaintingOverABadCellBringsBackTheWholeView) {
     std::vector<std::string> rows = sandRows();
     rows[2][3] = 'a';

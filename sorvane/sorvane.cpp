@@ -110,14 +110,20 @@ private:
     void positionChanged(int value) {
         const int previous = mReported;
         mReported = value;
+        const unsigned change = ++mChanges;
         const int32_t action = scrollAction(mAction);
         mAction = QAbstractSlider::SliderNoAction;
         if (action == Sorvane::RangeChanged) {
             // The handler that changed the range finishes first; the clamp is reported after it.
-            // (A queued call is dropped if the axis is gone by then.)
+            // A newer position (a wheel turn in the same batch of events, say) has been or will
+            // be reported itself, so a superseded clamp is dropped rather than undo it. (A queued
+            // call is dropped too if the axis is gone by then.)
             QMetaObject::invokeMethod(
                 this,
-                [this, value, previous] { mEvent.raise(Sorvane::RangeChanged, value, previous); },
+                [this, change, value, previous] {
+                    if (change == mChanges)
+                        mEvent.raise(Sorvane::RangeChanged, value, previous);
+                },
                 Qt::QueuedConnection);
             return;
         }
@@ -132,6 +138,7 @@ private:
     int32_t mStep = 1;
     int mAction = QAbstractSlider::SliderNoAction;
     int mReported = 0;
+    unsigned mChanges = 0; // position changes so far, to tell a superseded clamp report
     double mWheelRemainder = 0;
 };
 

@@ -22,7 +22,8 @@ class Form;
 // - The mouse wheel over the form scrolls vertically, by three steps a notch; with Shift held, or
 //   from a sideways wheel, horizontally.
 // - When a new range leaves the position outside it, the position is clamped and reported through
-//   the scroll event, after the handler that changed the range has finished.
+//   the scroll event, after the handler that changed the range has finished, unless the position
+//   has changed again by then (that newer position is reported instead, in its own event).
 // - Scroll event values: the action (a ScrollAction), the new position, the previous position.
 // - zorder 0 (the default) leaves stacking to the window system; 2 keeps the form above the
 //   program's other main windows (not its dialogs); other values are kept and act like 0.

@@ -65,6 +65,29 @@ TEST_F(ScrollingTest, ResizingKeepsTheOffsetsWhileTheyFitAndClampsThroughTheScro
         showsPicture(shownClient(), 39 * 3 - 80, 39 * 2 - 50, tileImage(patternTile(3, 2))));
 }
 
+TEST_F(ScrollingTest, AClampReportNeverUndoesAScrollThatCameAfterIt) {
+    start();
+    QScrollBar* bar = probe->sorvane().horizontalBar();
+    bar->setValue(345);
+    ASSERT_EQ(probe->scrollX(), 345);
+
+    // One batch from the window system: the window widened (maximum 66, so the position is
+    // clamped and the clamp's report queued), then the wheel turned left before that report.
+    const QSize outside = form->window()->size() - form->clientWidget()->size();
+    form->window()->resize(QSize(714, 389) + outside);
+    ASSERT_EQ(form->clientWidget()->width(), 714);
+    QWidget* client = form->clientWidget();
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, client->mapToGlobal(at), {}, QPoint(120, 0), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(client, &wheel);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(probe->scrollX(), 0);
+    EXPECT_TRUE(showsPicture(shownClient(), 0, 0, tileImage(patternTile(0, 0))));
+}
+
 TEST_F(ScrollingTest, AScrollStoresTheOffsetAndRedrawsFromIt) {
     start();
     drawn.clear();

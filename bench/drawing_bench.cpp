@@ -6,6 +6,8 @@
 #include "palette/form2.h"
 #include "winlayer/application.h"
 #include "winlayer/handler.h"
+#include "winlayer/qt/native_p.h"
+#include "winlayer/testhooks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -79,23 +81,23 @@ public:
 
     // Gives the client area a size, as a user's resize does; returns the size it got.
     QSize resizeClient(int width, int height) {
-        QWidget* window = mForm->window();
-        const QSize outside = window->size() - mForm->clientWidget()->size();
+        QWidget* window = winlayer::qt::window(*mForm);
+        const QSize outside = window->size() - winlayer::qt::clientArea(*mForm)->size();
         window->resize(QSize(width, height) + outside);
         processPostedEvents();
         // The scroll bars keep the window from getting that small: the client area alone is
         // then given the size, under the window's layout.
-        if (mForm->clientWidget()->size() != QSize(width, height)) {
-            mForm->clientWidget()->resize(width, height);
+        if (winlayer::qt::clientArea(*mForm)->size() != QSize(width, height)) {
+            winlayer::qt::clientArea(*mForm)->resize(width, height);
             processPostedEvents();
         }
-        return mForm->clientWidget()->size();
+        return winlayer::qt::clientArea(*mForm)->size();
     }
 
 private:
     Editor() {
         std::ofstream(mapPath(), std::ios::binary) << sampleMapBytes();
-        winlayer::Application::setProgramDirectoryForTesting(mFolder.path().toStdString());
+        winlayer::test::setProgramDirectory(mFolder.path().toStdString());
         mPalette = std::make_unique<Form2>();
         mForm = std::make_unique<Form1>(*mPalette);
         if (const auto failure = mForm->load()) {
@@ -111,7 +113,7 @@ private:
         waited.start();
         while (waited.elapsed() < 5000) {
             processPostedEvents();
-            const QWindow* handle = mForm->window()->windowHandle();
+            const QWindow* handle = winlayer::qt::window(*mForm)->windowHandle();
             if (handle && handle->isExposed())
                 return;
         }

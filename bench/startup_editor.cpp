@@ -4,6 +4,7 @@
 #include "mapwindow/form1.h"
 #include "palette/form2.h"
 #include "winlayer/application.h"
+#include "winlayer/qt/native_p.h"
 
 #include <QWidget>
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     Form2 palette;
     Form1 mapWindow(palette);
     QuitAfterFirstPaint firstPaint;
-    mapWindow.clientWidget()->installEventFilter(&firstPaint);
+    winlayer::qt::clientArea(mapWindow)->installEventFilter(&firstPaint);
     const int status = application.run(mapWindow);
     firstPaint.report();
     return status;

@@ -283,11 +283,12 @@ void readMap(std::istream& in, TileMap& map, const std::string& fileName) {
     }
 }
 
-void loadMapFile(TileMap& map, const std::string& fileName) {
+void loadMapFile(TileMap& map, const std::filesystem::path& path) {
+    const std::string fileName = path.string();
     // std::ifstream opens a directory without complaint on Linux and then fails to read it; a
     // pipe or a device could block the open or never end, so only regular files are read.
     std::error_code ignored;
-    const auto status = std::filesystem::status(fileName, ignored);
+    const auto status = std::filesystem::status(path, ignored);
     if (std::filesystem::is_directory(status)) {
         throw MapFileError("cannot open " + fileName + " for reading: " + errorText(EISDIR));
     }
@@ -295,7 +296,7 @@ void loadMapFile(TileMap& map, const std::string& fileName) {
         throw MapFileError("cannot open " + fileName + " for reading: it is not a regular file");
     }
     errno = 0;
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
         throw MapFileError("cannot open " + fileName + " for reading: " + errorText(errno));
     }
@@ -327,7 +328,8 @@ void writeMap(std::ostream& out, const TileMap& map, const std::string& fileName
     }
 }
 
-void writeMapFile(const TileMap& map, const std::string& fileName) {
+void writeMapFile(const TileMap& map, const std::filesystem::path& path) {
+    const std::string fileName = path.string();
     // Every cell is checked before anything is created, so a bad cell leaves no trace.
     const std::string bytes = mapFileBytes(map, fileName);
     TemporaryFile file(fileName);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -42,8 +43,8 @@ private:
 // before the missing one replaced and the rest unchanged. fileName is only used in messages.
 void readMap(std::istream& in, TileMap& map, const std::string& fileName);
 
-// Opens fileName and reads it as readMap does. Throws MapFileError if it cannot be opened.
-void loadMapFile(TileMap& map, const std::string& fileName);
+// Opens path and reads it as readMap does. Throws MapFileError if it cannot be opened.
+void loadMapFile(TileMap& map, const std::filesystem::path& path);
 
 // The kMapFileBytes bytes of a map file for map. Throws MapFileError, naming fileName and the
 // cell, when a cell's value plus 64 lies outside 0..255.
@@ -52,9 +53,9 @@ std::string mapFileBytes(const TileMap& map, const std::string& fileName);
 // Writes mapFileBytes(map, fileName) to out; nothing is written if a cell has no character.
 void writeMap(std::ostream& out, const TileMap& map, const std::string& fileName);
 
-// Saves map to fileName so that the file is either left as it was or holds the whole new map:
+// Saves map to path so that the file is either left as it was or holds the whole new map:
 // the bytes go to a new file beside it, which is synced and then renamed over it. The file
 // keeps its permission bits; a new one gets 0666 less the umask. Throws MapFileError.
-void writeMapFile(const TileMap& map, const std::string& fileName);
+void writeMapFile(const TileMap& map, const std::filesystem::path& path);
 
 } // namespace tilemap

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -53,16 +54,16 @@ Form1::Form1(Form2& palette)
 
 Form1::~Form1() = default;
 
-void Form1::LoadMapFile(const std::string& sFileName) {
+void Form1::LoadMapFile(const std::filesystem::path& sFileName) {
     tilemap::loadMapFile(almMap, sFileName);
 }
 
-void Form1::WriteMapFile(const std::string& sFileName) {
+void Form1::WriteMapFile(const std::filesystem::path& sFileName) {
     tilemap::writeMapFile(almMap, sFileName);
 }
 
 void Form1::onLoad() {
-    LoadMapFile(winlayer::Application::programDirectory() + "/MyMap.txt");
+    LoadMapFile(winlayer::Application::programDirectory() / "MyMap.txt");
     Sorvane1.setSetting(Sorvane::HorizontalMinimum, 0);
     Sorvane1.setSetting(Sorvane::HorizontalMaximum, tilemap::kScrollExtent);
     Sorvane1.setSetting(Sorvane::VerticalMinimum, 0);

@@ -8,7 +8,7 @@
 #include "winlayer/picture.h"
 
 #include <cstdint>
-#include <string>
+#include <filesystem>
 
 class Form2;
 
@@ -28,9 +28,9 @@ public:
 
     // Replaces the cells with the content of a map file; on failure the cells before the
     // failing one are already replaced.
-    void LoadMapFile(const std::string& sFileName);
+    void LoadMapFile(const std::filesystem::path& sFileName);
     // Writes the map; the file at sFileName changes only if the whole map could be written.
-    void WriteMapFile(const std::string& sFileName);
+    void WriteMapFile(const std::filesystem::path& sFileName);
 
 protected:
     void onLoad() override;

@@ -9,8 +9,6 @@
 #include <memory>
 #include <string>
 
-class QAbstractButton;
-
 namespace winlayer {
 class Form;
 }
@@ -59,9 +57,10 @@ public:
     // Raised with the button's index.
     winlayer::Event<int16_t> activated;
 
-    QAbstractButton* widget() const;
+    // The backend's button; its type is complete only in the backend.
+    class Native;
+    Native& native() const { return *mNative; }
 
 private:
-    class Button;
-    std::unique_ptr<Button> mButton;
+    std::unique_ptr<Native> mNative;
 };

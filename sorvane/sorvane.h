@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-class QScrollBar;
-
 namespace winlayer {
 class Form;
 }
@@ -65,11 +63,10 @@ public:
     winlayer::Event<int32_t, int32_t, int32_t> horizontalScroll;
     winlayer::Event<int32_t, int32_t, int32_t> verticalScroll;
 
-    // For tests: the bars (null until the axis has one).
-    QScrollBar* horizontalBar() const;
-    QScrollBar* verticalBar() const;
+    // The backend's helper; its type is complete only in the backend.
+    class Native;
+    Native& native() const { return *mNative; }
 
 private:
-    class Private;
-    std::unique_ptr<Private> d;
+    std::unique_ptr<Native> mNative;
 };

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <filesystem>
 #include <memory>
-#include <string>
-
-class QApplication;
 
 namespace winlayer {
 
 class Form;
 
-// The one application object. The program takes no command-line arguments: those it is given are
-// ignored.
+namespace detail {
+struct Runtime;
+} // namespace detail
+
+// The one application object: it owns the windowing layer's state for the program's lifetime,
+// so it must be created before the first form and destroyed after the last. The program takes
+// no command-line arguments: those it is given are ignored.
 class Application {
 public:
     Application(int argc, char** argv);
@@ -23,15 +26,19 @@ public:
     // form is unloaded (status 0). A failed Load is reported as fatal and gives status 1.
     int run(Form& startupForm);
 
-    // The directory that holds the program's executable, without a trailing separator.
-    static std::string programDirectory();
-    // For tests, which run a form's start-up against a folder of their own.
-    static void setProgramDirectoryForTesting(std::string directory);
+    // The directory that holds the program's executable.
+    static std::filesystem::path programDirectory();
+
+    // The backend's application object; its type is complete only in the backend.
+    class Native;
 
 private:
-    int mArgc = 1;
-    char* mArgv[2] = {nullptr, nullptr};
-    std::unique_ptr<QApplication> mApplication;
+    // Defined by the backend: where the executable lies, and the event loop.
+    static std::filesystem::path executableDirectory();
+    int runEvents();
+
+    std::unique_ptr<detail::Runtime> mRuntime;
+    std::unique_ptr<Native> mNative;
 };
 
 } // namespace winlayer

@@ -1,24 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "winlayer/handler.h"
-
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-class QWidget;
-class QScrollBar;
 
 namespace winlayer {
 
 class Picture;
 
 namespace detail {
-class FormWindow;
-class ClientArea;
+struct FormEvents;
 } // namespace detail
 
 enum class Frame {
@@ -47,15 +40,18 @@ enum ModifierKey : int { ShiftKey = 1, ControlKey = 2, AltKey = 4 };
 // context): pictures drawn outside Paint show at once, and Paint is only asked for when the
 // window system or a resize needs the view again. Positions are client pixels, origin top-left.
 //
-// Pointer delivery: moves arrive with no button held too. While a button is held, Qt grabs the
-// pointer for the client area, so moves and the release keep arriving even outside the window,
+// Pointer delivery: moves arrive with no button held too. While a button is held the pointer is
+// grabbed for the client area, so moves and the release keep arriving even outside the window,
 // with positions relative to the client area (negative to the left of and above it); no move is
 // merged away, and the path between two reported positions is delivered as moves at most one
 // pixel apart, ending at the reported position. With no button held moves arrive as reported.
+//
+// The backend defines the constructor, the destructor and the members marked below; the rest is
+// shared (winlayer/form.cpp). Events reach the handlers through detail::FormEvents.
 class Form {
 public:
-    explicit Form(const FormDefinition& definition);
-    virtual ~Form();
+    explicit Form(const FormDefinition& definition); // backend
+    virtual ~Form();                                 // backend
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
@@ -68,22 +64,16 @@ public:
     bool isLoaded() const { return mLoaded; }
 
     // Client area size in pixels.
-    double clientWidth() const;
-    double clientHeight() const;
+    double clientWidth() const;  // backend
+    double clientHeight() const; // backend
 
     // Draws a picture at its natural size, opaque, top-left corner at (x, y), clipped by the
     // client area.
     void drawPicture(const Picture& picture, int32_t x, int32_t y);
 
-    // For tests: sees every picture drawn, with its position, in order.
-    using DrawObserver = std::function<void(const Picture& picture, int32_t x, int32_t y)>;
-    void setDrawObserver(DrawObserver observer);
-
-    // For controls and tests: the Qt widgets behind the form.
-    QWidget* window() const;
-    QWidget* clientWidget() const;
-    // Puts scroll bars along the bottom and right edges, outside the client area.
-    void attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical);
+    // The backend's window behind the form; its type is complete only in the backend.
+    class Native;
+    Native& native() const { return *mNative; }
 
 protected:
     virtual void onLoad() {}
@@ -95,20 +85,22 @@ protected:
     virtual void onPointerRelease(int /*button*/, int /*modifiers*/, double /*x*/, double /*y*/) {}
 
 private:
-    friend class detail::FormWindow;
-    friend class detail::ClientArea;
+    friend struct detail::FormEvents;
 
-    void closeRequested(bool& accept);
+    // Whether the window system's close request may close the window (running Unload if so).
+    bool closeRequested();
     void finishUnload();
 
+    // Backend.
+    void showWindow();
+    void closeWindow();
+    void drawOnClient(const Picture& picture, int32_t x, int32_t y);
+
     FormDefinition mDefinition;
-    std::unique_ptr<detail::FormWindow> mWindow;
-    detail::ClientArea* mClient = nullptr;
-    DrawObserver mDrawObserver;
+    std::unique_ptr<Native> mNative;
     bool mLoadStarted = false;
     bool mLoaded = false;
     bool mUnloading = false;
-    bool mSized = false;
 };
 
 } // namespace winlayer

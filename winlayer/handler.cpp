@@ -1,45 +1,42 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/handler.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
+#include "winlayer/runtime_p.h"
 
 #include <cstdio>
 #include <exception>
-#include <set>
 
 namespace winlayer {
 namespace {
 
-ErrorSink& sink() {
-    static ErrorSink current = defaultErrorSink;
-    return current;
-}
-
-std::function<void(bool)>& afterHandlerHook() {
-    static std::function<void(bool)> hook;
-    return hook;
-}
-
-std::set<std::string>& reportedNotices() {
-    static std::set<std::string> texts;
-    return texts;
-}
-
-int gDepth = 0;
-
 struct DepthGuard {
-    DepthGuard() { ++gDepth; }
-    ~DepthGuard() { --gDepth; }
+    explicit DepthGuard(detail::Runtime* runtime)
+        : mRuntime(runtime) {
+        if (mRuntime)
+            ++mRuntime->handlerDepth;
+    }
+    ~DepthGuard() {
+        if (mRuntime)
+            --mRuntime->handlerDepth;
+    }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+    detail::Runtime* mRuntime;
 };
+
+void printError(const std::string& text) {
+    std::fprintf(stderr, "tilemap-editor: %s\n", text.c_str());
+    std::fflush(stderr);
+}
 
 } // namespace
 
 std::optional<std::string> callHandler(const std::function<void()>& handler) noexcept {
+    detail::Runtime* runtime = detail::runtime();
     std::optional<std::string> failure;
     {
-        DepthGuard depth;
+        DepthGuard depth(runtime);
         try {
             handler();
         } catch (const std::exception& error) {
@@ -48,9 +45,10 @@ std::optional<std::string> callHandler(const std::function<void()>& handler) noe
             failure = "an unknown error left an event handler";
         }
     }
-    if (gDepth == 0 && afterHandlerHook()) {
+    // What the handlers drew reaches the screen once the outermost one has returned.
+    if (runtime && runtime->handlerDepth == 0) {
         try {
-            afterHandlerHook()(failure.has_value());
+            detail::finishDrawing(failure.has_value());
         } catch (const std::exception& error) {
             failure = failure.value_or(error.what());
         }
@@ -65,47 +63,34 @@ void runHandler(const std::function<void()>& handler) noexcept {
 
 void reportError(Severity severity, const std::string& text) noexcept {
     try {
-        // A handler that fails the same way at every repaint is reported once.
-        if (severity == Severity::Notice && !reportedNotices().insert(text).second)
+        detail::Runtime* runtime = detail::runtime();
+        if (!runtime) {
+            printError(text);
             return;
-        if (sink())
-            sink()(severity, text);
+        }
+        // A handler that fails the same way at every repaint is reported once.
+        if (severity == Severity::Notice && !runtime->reportedNotices.insert(text).second)
+            return;
+        if (runtime->sink)
+            runtime->sink(severity, text);
     } catch (...) {
         std::fprintf(stderr, "tilemap-editor: %s\n", text.c_str());
     }
 }
 
 ErrorSink setErrorSink(ErrorSink newSink) {
-    ErrorSink previous = std::move(sink());
-    sink() = std::move(newSink);
-    reportedNotices().clear();
+    detail::Runtime* runtime = detail::runtime();
+    if (!runtime)
+        return {};
+    ErrorSink previous = std::move(runtime->sink);
+    runtime->sink = std::move(newSink);
+    runtime->reportedNotices.clear();
     return previous;
 }
 
 void defaultErrorSink(Severity severity, const std::string& text) {
-    std::fprintf(stderr, "tilemap-editor: %s\n", text.c_str());
-    std::fflush(stderr);
-    if (!qApp)
-        return;
-    const QString title = QStringLiteral("Tile map editor");
-    QString message = QString::fromStdString(text);
-    // A sentence in a box starts with a capital; the line on standard error stays as it is.
-    if (!message.isEmpty())
-        message[0] = message[0].toUpper();
-    if (severity == Severity::Fatal) {
-        QMessageBox::critical(nullptr, title, message);
-        return;
-    }
-    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+    printError(text);
+    detail::showErrorBox(severity, text);
 }
-
-namespace detail {
-void setAfterHandlerHook(std::function<void(bool)> hook) {
-    afterHandlerHook() = std::move(hook);
-}
-} // namespace detail
 
 } // namespace winlayer

@@ -8,7 +8,7 @@
 namespace winlayer {
 
 // Every event handler of every form and control runs through callHandler: whatever leaves a
-// handler is caught there and turned into text, so no error ever reaches Qt's event loop.
+// handler is caught there and turned into text, so no error ever reaches the event loop.
 // Handlers run one at a time; a handler that starts inside another (a control reacting to a
 // setting) still runs to completion before the outer one goes on.
 
@@ -34,11 +34,5 @@ ErrorSink setErrorSink(ErrorSink sink);
 // The sink the program starts with: standard error, plus a non-modal notice, or a modal box for
 // a fatal error.
 void defaultErrorSink(Severity severity, const std::string& text);
-
-namespace detail {
-// Called when the outermost handler returns (with whether it failed), so drawn pixels reach the
-// screen at once.
-void setAfterHandlerHook(std::function<void(bool failed)> hook);
-} // namespace detail
 
 } // namespace winlayer

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-class QLabel;
-
 namespace winlayer {
 
 class Form;
@@ -18,19 +16,23 @@ struct Bounds {
 };
 
 // A text label on a form: its caption wraps at word boundaries within its bounds, in the standard
-// font or, where that would not fit, the largest smaller size that does.
+// font or, where that would not fit, the largest smaller size that does. Defined by the backend.
 class Label {
 public:
     Label(Form& form, Bounds bounds, const std::string& caption);
     ~Label();
+    Label(const Label&) = delete;
+    Label& operator=(const Label&) = delete;
 
     std::string caption() const;
     void setCaption(const std::string& caption);
 
-    QLabel* widget() const { return mWidget.get(); }
+    // The backend's label; its type is complete only in the backend.
+    class Native;
+    Native& native() const { return *mNative; }
 
 private:
-    std::unique_ptr<QLabel> mWidget;
+    std::unique_ptr<Native> mNative;
 };
 
 } // namespace winlayer

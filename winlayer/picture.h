@@ -1,30 +1,34 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QImage>
-
+#include <memory>
 #include <string>
 
 namespace winlayer {
 
-// A picture held in memory in the pixel format that the windows draw fastest (opaque 32-bit),
-// converted once when it is loaded.
+// A picture held in memory in the pixel format that the windows draw fastest, converted once
+// when it is loaded. Copies share the pixels, which never change. Defined by the backend.
 class Picture {
 public:
     Picture() = default;
 
-    // Reads an embedded picture (a resource path such as ":/tiles/tile0.bmp"); throws if it
-    // cannot be read.
-    static Picture fromResource(const std::string& path);
-    static Picture fromImage(const QImage& image);
+    // Reads a picture embedded in the program, by its name (such as "tiles/tile0.bmp"); throws
+    // std::runtime_error if it cannot be read.
+    static Picture fromResource(const std::string& name);
 
-    bool isNull() const { return mImage.isNull(); }
-    int width() const { return mImage.width(); }
-    int height() const { return mImage.height(); }
-    const QImage& image() const { return mImage; }
+    bool isNull() const { return !mData; }
+    int width() const;  // pixels; 0 for a null picture
+    int height() const; // pixels; 0 for a null picture
+
+    // The backend's pixels; the type is complete only in the backend.
+    struct Data;
+    const Data* data() const { return mData.get(); }
 
 private:
-    QImage mImage;
+    explicit Picture(std::shared_ptr<const Data> data);
+    friend struct Data;
+
+    std::shared_ptr<const Data> mData;
 };
 
 // A hidden holder of one picture on a form: never shown, only a source to draw from.

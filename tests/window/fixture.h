@@ -4,10 +4,14 @@
 #include "map/tilemap.h"
 #include "mapwindow/form1.h"
 #include "palette/form2.h"
+#include "plinket/qt/plinket_p.h"
+#include "sorvane/qt/sorvane_p.h"
 #include "sorvane/sorvane.h"
 #include "winlayer/application.h"
 #include "winlayer/handler.h"
 #include "winlayer/picture.h"
+#include "winlayer/qt/native_p.h"
+#include "winlayer/testhooks.h"
 
 #include <QImage>
 #include <QScreen>
@@ -141,12 +145,15 @@ protected:
     std::string mapPath() const { return mFolder.path().toStdString() + "/MyMap.txt"; }
 
     void createForms() {
-        winlayer::Application::setProgramDirectoryForTesting(mFolder.path().toStdString());
+        winlayer::test::setProgramDirectory(mFolder.path().toStdString());
         palette = std::make_unique<Form2>();
         form = std::make_unique<Form1>(*palette);
         probe = std::make_unique<Form1Probe>(Form1Probe{*form});
-        form->setDrawObserver([this](const winlayer::Picture& picture, int32_t x, int32_t y) {
-            drawn.push_back({probe->tileOf(picture), x, y});
+        winlayer::test::setDrawObserver([this](const winlayer::Form& drawnOn,
+                                               const winlayer::Picture& picture, int32_t x,
+                                               int32_t y) {
+            if (&drawnOn == form.get())
+                drawn.push_back({probe->tileOf(picture), x, y});
         });
     }
 
@@ -157,37 +164,37 @@ protected:
         const auto failure = form->load();
         ASSERT_FALSE(failure) << *failure;
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(winlayer::qt::window(*form)));
         QCoreApplication::processEvents();
     }
 
     // Gives the client area a size, as a user's resize does.
     void resizeClient(int width, int height) {
-        const QSize outside = form->window()->size() - form->clientWidget()->size();
-        form->window()->resize(QSize(width, height) + outside);
+        const QSize outside =
+            winlayer::qt::window(*form)->size() - winlayer::qt::clientArea(*form)->size();
+        winlayer::qt::window(*form)->resize(QSize(width, height) + outside);
         QCoreApplication::processEvents();
-        ASSERT_EQ(form->clientWidget()->size(), QSize(width, height));
+        ASSERT_EQ(winlayer::qt::clientArea(*form)->size(), QSize(width, height));
     }
 
     // What the window shows: the client area as it stands on screen, after pending drawing.
     QImage shownClient() const {
         QCoreApplication::processEvents();
-        QWidget* client = form->clientWidget();
-        const QPoint origin = client->mapTo(form->window(), QPoint(0, 0));
-        QScreen* screen = form->window()->screen();
+        QWidget* client = winlayer::qt::clientArea(*form);
+        const QPoint origin = client->mapTo(winlayer::qt::window(*form), QPoint(0, 0));
+        QScreen* screen = winlayer::qt::window(*form)->screen();
         return screen
-            ->grabWindow(form->window()->winId(), origin.x(), origin.y(), client->width(),
-                         client->height())
+            ->grabWindow(winlayer::qt::window(*form)->winId(), origin.x(), origin.y(),
+                         client->width(), client->height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    QImage tileImage(int32_t tile) const { return probe->picture(tile).image(); }
+    QImage tileImage(int32_t tile) const { return winlayer::qt::image(probe->picture(tile)); }
 
     void TearDown() override {
-        if (form)
-            form->setDrawObserver({});
-        winlayer::Application::setProgramDirectoryForTesting({});
+        winlayer::test::setDrawObserver({});
+        winlayer::test::setProgramDirectory({});
     }
 
     QTemporaryDir mFolder;

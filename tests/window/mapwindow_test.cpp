@@ -21,9 +21,10 @@ using MapWindowTest = WindowTest;
 
 TEST_F(MapWindowTest, StartsWithTheDefinedClientAreaAndCaption) {
     start();
-    EXPECT_EQ(form->clientWidget()->size(), QSize(435, 389));
-    EXPECT_EQ(form->clientWidget()->mapTo(form->window(), QPoint(0, 0)), QPoint(0, 0));
-    EXPECT_EQ(form->window()->windowTitle(), QStringLiteral("Form1"));
+    EXPECT_EQ(winlayer::qt::clientArea(*form)->size(), QSize(435, 389));
+    EXPECT_EQ(winlayer::qt::clientArea(*form)->mapTo(winlayer::qt::window(*form), QPoint(0, 0)),
+              QPoint(0, 0));
+    EXPECT_EQ(winlayer::qt::window(*form)->windowTitle(), QStringLiteral("Form1"));
     EXPECT_TRUE(recorder.errors().empty());
 }
 
@@ -62,7 +63,8 @@ TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap) {
         for (int row = 0; row <= 20; ++row)
             ASSERT_TRUE(showsPicture(shown, 39 * col, 39 * row, tileImage(patternTile(col, row))))
                 << "cell " << col << ", " << row;
-    const QRgb background = form->clientWidget()->palette().color(QPalette::Window).rgb();
+    const QRgb background =
+        winlayer::qt::clientArea(*form)->palette().color(QPalette::Window).rgb();
     for (const QPoint point : {QPoint(819, 0), QPoint(899, 899), QPoint(0, 819), QPoint(850, 400)})
         EXPECT_EQ(shown.pixel(point), background) << point.x() << ", " << point.y();
 }
@@ -70,7 +72,7 @@ TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap) {
 TEST_F(MapWindowTest, RepaintsFromTheMapWhenAskedToPaint) {
     start();
     probe->map().setCell(0, 0, 7);
-    form->clientWidget()->update();
+    winlayer::qt::clientArea(*form)->update();
     EXPECT_TRUE(showsPicture(shownClient(), 0, 0, tileImage(7)));
 }
 
@@ -78,8 +80,8 @@ TEST_F(MapWindowTest, ACellThatIsNoTileIsReportedOnceAndTheProgramGoesOn) {
     std::vector<std::string> rows = patternRows();
     rows[2][3] = 'a'; // column 4, row 3 as a user counts: the value 33
     start(rows);
-    form->clientWidget()->repaint();
-    form->clientWidget()->repaint();
+    winlayer::qt::clientArea(*form)->repaint();
+    winlayer::qt::clientArea(*form)->repaint();
     ASSERT_EQ(recorder.errors().size(), 1u);
     const auto& error = recorder.errors().front();
     EXPECT_EQ(error.severity, winlayer::Severity::Notice);
@@ -90,7 +92,7 @@ TEST_F(MapWindowTest, ACellThatIsNoTileIsReportedOnceAndTheProgramGoesOn) {
     drawn.clear();
     EXPECT_TRUE(probe->drawMap());
     EXPECT_EQ(drawn.size(), 3u * 11u + 2u);
-    EXPECT_TRUE(form->window()->isVisible());
+    EXPECT_TRUE(winlayer::qt::window(*form)->isVisible());
 }
 
 struct LoadFailure {
@@ -121,8 +123,8 @@ TEST_F(MapWindowTest, AMapThatCannotBeReadStopsStartUpBeforeTheScrollBarsAndTheP
         ASSERT_TRUE(error);
         EXPECT_NE(error->find(failure.expected), std::string::npos) << *error;
         EXPECT_NE(error->find(mapPath()), std::string::npos) << *error;
-        EXPECT_EQ(probe->sorvane().horizontalBar(), nullptr);
-        EXPECT_FALSE(palette->window()->isVisible());
+        EXPECT_EQ(horizontalBar(probe->sorvane()), nullptr);
+        EXPECT_FALSE(winlayer::qt::window(*palette)->isVisible());
     }
 }
 
@@ -133,8 +135,8 @@ TEST_F(MapWindowTest, ABadMapEndsStartUpWithStatusOneAndAFatalReport) {
     ASSERT_EQ(recorder.errors().size(), 1u);
     EXPECT_EQ(recorder.errors().front().severity, winlayer::Severity::Fatal);
     EXPECT_NE(recorder.errors().front().text.find("line 1"), std::string::npos);
-    EXPECT_FALSE(form->window()->isVisible());
-    EXPECT_FALSE(palette->window()->isVisible());
+    EXPECT_FALSE(winlayer::qt::window(*form)->isVisible());
+    EXPECT_FALSE(winlayer::qt::window(*palette)->isVisible());
 }
 
 TEST_F(MapWindowTest, ClosingTheMapWindowEndsTheProgramWithStatusZeroWhileThePaletteShows) {
@@ -142,12 +144,12 @@ TEST_F(MapWindowTest, ClosingTheMapWindowEndsTheProgramWithStatusZeroWhileThePal
     createForms();
     bool paletteWasShown = false;
     QTimer::singleShot(50, [&] {
-        paletteWasShown = palette->window()->isVisible();
-        form->window()->close();
+        paletteWasShown = winlayer::qt::window(*palette)->isVisible();
+        winlayer::qt::window(*form)->close();
     });
     EXPECT_EQ(gApplication->run(*form), 0);
     EXPECT_TRUE(paletteWasShown);
-    EXPECT_FALSE(palette->window()->isVisible());
+    EXPECT_FALSE(winlayer::qt::window(*palette)->isVisible());
     EXPECT_FALSE(form->isLoaded());
     EXPECT_TRUE(recorder.errors().empty());
 }

@@ -222,11 +222,11 @@ protected:
 
 TEST_F(DragTest, ADragPaintsEveryCellItCrossesEvenInOneJump) {
     start(sandRows());
-    QAbstractButton* water = palette->abtnmTile(7).widget();
+    QAbstractButton* water = buttonWidget(palette->abtnmTile(7));
     QTest::mouseClick(water, Qt::LeftButton, {}, water->rect().center());
     ASSERT_EQ(palette->lblmSelectedTileIndex.caption(), "7");
 
-    mWindow = form->window()->windowHandle();
+    mWindow = winlayer::qt::window(*form)->windowHandle();
     moveTo(centre(1, 1));
     press();
     moveTo(centre(2, 1));
@@ -266,7 +266,7 @@ TEST_F(DragTest, PaintingOverABadCellBringsBackTheWholeView) {
     // Drawing stopped at the bad cell: the tiles after it in drawing order show background.
     EXPECT_FALSE(showsPicture(shownClient(), 39 * 6, 39 * 6, tileImage(7)));
 
-    mWindow = form->window()->windowHandle();
+    mWindow = winlayer::qt::window(*form)->windowHandle();
     moveTo(centre(3, 2));
     press();
     release();

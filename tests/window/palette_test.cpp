@@ -26,12 +26,15 @@ Styles stylesOf(Form2& palette, int tile) {
 }
 
 void activate(Form2& palette, int tile) {
-    QAbstractButton* button = palette.abtnmTile(tile).widget();
+    QAbstractButton* button = buttonWidget(palette.abtnmTile(tile));
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
 QImage look(Form2& palette, int tile) {
-    return palette.abtnmTile(tile).widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return buttonWidget(palette.abtnmTile(tile))
+        ->grab()
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 constexpr Styles kSelected{3, 3};
@@ -39,7 +42,7 @@ constexpr Styles kUnselected{0, 2};
 
 TEST_F(PaletteTest, OpensWithTileZeroSelected) {
     start();
-    EXPECT_TRUE(palette->window()->isVisible());
+    EXPECT_TRUE(winlayer::qt::window(*palette)->isVisible());
     EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "0");
     EXPECT_EQ(palette->Label1.caption(), "Selected Tile Index");
     EXPECT_EQ(stylesOf(*palette, 0), kSelected);
@@ -49,7 +52,7 @@ TEST_F(PaletteTest, OpensWithTileZeroSelected) {
 
 TEST_F(PaletteTest, IsAFixedTopLevelToolWindowWithTheControlsInPlace) {
     start();
-    QWidget* window = palette->window();
+    QWidget* window = winlayer::qt::window(*palette);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Form2"));
     EXPECT_EQ(window->size(), QSize(137, 285));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
@@ -63,13 +66,15 @@ TEST_F(PaletteTest, IsAFixedTopLevelToolWindowWithTheControlsInPlace) {
                              {8, 176, 57, 49},  {72, 8, 57, 49},   {72, 64, 57, 49},
                              {72, 120, 57, 49}, {72, 176, 57, 49}, {72, 232, 57, 49}};
     for (int tile = 0; tile <= 8; ++tile)
-        EXPECT_EQ(palette->abtnmTile(tile).widget()->geometry(), buttons[tile]) << "tile " << tile;
-    EXPECT_EQ(palette->Label1.widget()->geometry(), QRect(8, 232, 57, 25));
-    EXPECT_EQ(palette->lblmSelectedTileIndex.widget()->geometry(), QRect(24, 264, 41, 17));
+        EXPECT_EQ(buttonWidget(palette->abtnmTile(tile))->geometry(), buttons[tile])
+            << "tile " << tile;
+    EXPECT_EQ(winlayer::qt::widget(palette->Label1)->geometry(), QRect(8, 232, 57, 25));
+    EXPECT_EQ(winlayer::qt::widget(palette->lblmSelectedTileIndex)->geometry(),
+              QRect(24, 264, 41, 17));
     // Tab order runs through the buttons in tile order.
     for (int tile = 0; tile < 8; ++tile)
-        EXPECT_EQ(palette->abtnmTile(tile).widget()->nextInFocusChain(),
-                  palette->abtnmTile(tile + 1).widget());
+        EXPECT_EQ(buttonWidget(palette->abtnmTile(tile))->nextInFocusChain(),
+                  buttonWidget(palette->abtnmTile(tile + 1)));
 }
 
 TEST_F(PaletteTest, ActivatingMovesTheSelectionAndTheNumber) {
@@ -89,7 +94,7 @@ TEST_F(PaletteTest, ActivatingMovesTheSelectionAndTheNumber) {
 
 TEST_F(PaletteTest, TheSpaceKeyActivatesTheFocusedButton) {
     start();
-    QAbstractButton* button = palette->abtnmTile(5).widget();
+    QAbstractButton* button = buttonWidget(palette->abtnmTile(5));
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Space);
     EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "5");
@@ -104,8 +109,8 @@ TEST_F(PaletteTest, TheSelectedLookAndTheHotLookShow) {
     EXPECT_EQ(idle.copy(9, 5, 39, 39), tileImage(1));
     EXPECT_NE(selected.copy(0, 0, 57, 5), idle.copy(0, 0, 57, 5));
 
-    QWindow* window = palette->window()->windowHandle();
-    QTest::mouseMove(window, palette->abtnmTile(1).widget()->geometry().center());
+    QWindow* window = winlayer::qt::window(*palette)->windowHandle();
+    QTest::mouseMove(window, buttonWidget(palette->abtnmTile(1))->geometry().center());
     QCoreApplication::processEvents();
     ASSERT_TRUE(palette->abtnmTile(1).isHot());
     const QImage hot = look(*palette, 1);
@@ -114,23 +119,23 @@ TEST_F(PaletteTest, TheSelectedLookAndTheHotLookShow) {
     EXPECT_EQ(hot.copy(9, 5, 39, 39), tileImage(1));
 }
 
-TEST_F(PaletteTest, ADisabledButtonShowsItsGreyedPicture)
-{
+TEST_F(PaletteTest, ADisabledButtonShowsItsGreyedPicture) {
     start();
     palette->abtnmTile(4).setEnabled(false);
-    const QImage greyed = winlayer::Picture::fromResource(":/tiles/tile4_grey.bmp").image();
+    const QImage greyed =
+        winlayer::qt::image(winlayer::Picture::fromResource("tiles/tile4_grey.bmp"));
     EXPECT_EQ(look(*palette, 4).copy(9, 5, 39, 39), greyed);
     EXPECT_NE(greyed, tileImage(4));
 }
 
 TEST_F(PaletteTest, IgnoresCloseRequestsAndClosesWithTheMapWindow) {
     start();
-    EXPECT_FALSE(palette->window()->close());
-    EXPECT_TRUE(palette->window()->isVisible());
+    EXPECT_FALSE(winlayer::qt::window(*palette)->close());
+    EXPECT_TRUE(winlayer::qt::window(*palette)->isVisible());
     EXPECT_TRUE(palette->isLoaded());
 
-    EXPECT_TRUE(form->window()->close());
-    EXPECT_FALSE(palette->window()->isVisible());
+    EXPECT_TRUE(winlayer::qt::window(*form)->close());
+    EXPECT_FALSE(winlayer::qt::window(*palette)->isVisible());
     EXPECT_FALSE(palette->isLoaded());
 }
 

@@ -19,8 +19,8 @@ TEST_F(ScrollingTest, LoadSetsTheRangesAndStepsBeforeTheWindowIsShown) {
     EXPECT_EQ(helper.setting(Sorvane::VerticalMaximum), 780);
     EXPECT_EQ(helper.setting(Sorvane::HorizontalStep), 39);
     EXPECT_EQ(helper.setting(Sorvane::VerticalStep), 39);
-    EXPECT_EQ(helper.horizontalBar()->singleStep(), 39);
-    EXPECT_FALSE(form->window()->isVisible());
+    EXPECT_EQ(horizontalBar(helper)->singleStep(), 39);
+    EXPECT_FALSE(winlayer::qt::window(*form)->isVisible());
 }
 
 TEST_F(ScrollingTest, TheMaximaFollowTheClientSize) {
@@ -40,16 +40,16 @@ TEST_F(ScrollingTest, TheMaximaFollowTheClientSize) {
         resizeClient(c.width, c.height);
         EXPECT_EQ(probe->sorvane().setting(Sorvane::HorizontalMaximum), c.horizontal);
         EXPECT_EQ(probe->sorvane().setting(Sorvane::VerticalMaximum), c.vertical);
-        EXPECT_EQ(probe->sorvane().horizontalBar()->maximum(), c.horizontal);
-        EXPECT_EQ(probe->sorvane().verticalBar()->maximum(), c.vertical);
-        EXPECT_EQ(probe->sorvane().horizontalBar()->isEnabled(), c.horizontal > 0);
+        EXPECT_EQ(horizontalBar(probe->sorvane())->maximum(), c.horizontal);
+        EXPECT_EQ(verticalBar(probe->sorvane())->maximum(), c.vertical);
+        EXPECT_EQ(horizontalBar(probe->sorvane())->isEnabled(), c.horizontal > 0);
     }
 }
 
 TEST_F(ScrollingTest, ResizingKeepsTheOffsetsWhileTheyFitAndClampsThroughTheScrollEvent) {
     start();
-    probe->sorvane().horizontalBar()->setValue(100);
-    probe->sorvane().verticalBar()->setValue(50);
+    horizontalBar(probe->sorvane())->setValue(100);
+    verticalBar(probe->sorvane())->setValue(50);
     ASSERT_EQ(probe->scrollX(), 100);
     ASSERT_EQ(probe->scrollY(), 50);
 
@@ -67,16 +67,16 @@ TEST_F(ScrollingTest, ResizingKeepsTheOffsetsWhileTheyFitAndClampsThroughTheScro
 
 TEST_F(ScrollingTest, AClampReportNeverUndoesAScrollThatCameAfterIt) {
     start();
-    QScrollBar* bar = probe->sorvane().horizontalBar();
+    QScrollBar* bar = horizontalBar(probe->sorvane());
     bar->setValue(345);
     ASSERT_EQ(probe->scrollX(), 345);
 
     // One batch from the window system: the window widened (maximum 66, so the position is
     // clamped and the clamp's report queued), then the wheel turned left before that report.
-    const QSize outside = form->window()->size() - form->clientWidget()->size();
-    form->window()->resize(QSize(714, 389) + outside);
-    ASSERT_EQ(form->clientWidget()->width(), 714);
-    QWidget* client = form->clientWidget();
+    const QSize outside = winlayer::qt::window(*form)->size() - winlayer::qt::clientArea(*form)->size();
+    winlayer::qt::window(*form)->resize(QSize(714, 389) + outside);
+    ASSERT_EQ(winlayer::qt::clientArea(*form)->width(), 714);
+    QWidget* client = winlayer::qt::clientArea(*form);
     const QPointF at(100, 100);
     QWheelEvent wheel(at, client->mapToGlobal(at), {}, QPoint(120, 0), Qt::NoButton, {},
                       Qt::NoScrollPhase, false);
@@ -107,7 +107,7 @@ TEST_F(ScrollingTest, TheOffsetIsKeptWhenTheDrawingFails) {
 
 TEST_F(ScrollingTest, ARightArrowClickMovesTheViewByOneTile) {
     start();
-    QScrollBar* bar = probe->sorvane().horizontalBar();
+    QScrollBar* bar = horizontalBar(probe->sorvane());
     const int arrow = bar->height() / 2;
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - arrow, arrow));
     EXPECT_EQ(probe->scrollX(), 39);
@@ -119,7 +119,7 @@ TEST_F(ScrollingTest, ARightArrowClickMovesTheViewByOneTile) {
 
 TEST_F(ScrollingTest, TheWheelScrollsVerticallyAndWithShiftHorizontally) {
     start();
-    QWidget* client = form->clientWidget();
+    QWidget* client = winlayer::qt::clientArea(*form);
     const QPointF at(100, 100);
     const auto turn = [&](Qt::KeyboardModifiers modifiers) {
         QWheelEvent wheel(at, client->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, modifiers,

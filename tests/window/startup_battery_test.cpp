@@ -119,7 +119,8 @@ protected:
     }
 
     StartupState state() const {
-        return {probe->sorvane().horizontalBar() != nullptr, palette->window()->isVisible()};
+        return {horizontalBar(probe->sorvane()) != nullptr,
+                winlayer::qt::window(*palette)->isVisible()};
     }
 
     // Runs start-up as the program does; a map that loads is looked at once the window shows,
@@ -129,7 +130,7 @@ protected:
         look.setSingleShot(true);
         QObject::connect(&look, &QTimer::timeout, [&] {
             shown = state();
-            form->window()->close();
+            winlayer::qt::window(*form)->close();
         });
         look.start(0);
         return gApplication->run(*form);
@@ -164,9 +165,9 @@ TEST_F(StartupBatteryTest, EachMapFileEitherLoadsOrStopsStartUpWithItsError) {
         ASSERT_EQ(fatal.size(), 1u);
         const std::string prefix = c.place == Place::File ? "" : "cannot open ";
         EXPECT_EQ(fatal.front().text, prefix + mapPath() + c.error);
-        EXPECT_EQ(probe->sorvane().horizontalBar(), nullptr);
-        EXPECT_FALSE(palette->window()->isVisible());
-        EXPECT_FALSE(form->window()->isVisible());
+        EXPECT_EQ(horizontalBar(probe->sorvane()), nullptr);
+        EXPECT_FALSE(winlayer::qt::window(*palette)->isVisible());
+        EXPECT_FALSE(winlayer::qt::window(*form)->isVisible());
     }
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "sorvane/sorvane.h"
 
-#include "winlayer/form.h"
+#include "sorvane/qt/sorvane_p.h"
+#include "winlayer/qt/native_p.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -28,7 +29,7 @@ public:
     QScrollBar* ensureBar(winlayer::Form& form) {
         if (mBar)
             return mBar;
-        mBar = new QScrollBar(mOrientation, form.window());
+        mBar = new QScrollBar(mOrientation, winlayer::qt::window(form));
         mBar->setRange(mMinimum, mMaximum);
         mBar->setSingleStep(mStep);
         mBar->setEnabled(mMaximum > mMinimum);
@@ -180,13 +181,13 @@ private:
 
 } // namespace
 
-class Sorvane::Private : public QObject {
+class Sorvane::Native : public QObject {
 public:
-    Private(Sorvane& helper, winlayer::Form& form)
+    Native(Sorvane& helper, winlayer::Form& form)
         : mForm(form)
         , mHorizontal(Qt::Horizontal, helper.horizontalScroll)
         , mVertical(Qt::Vertical, helper.verticalScroll) {
-        form.clientWidget()->installEventFilter(this);
+        winlayer::qt::clientArea(form)->installEventFilter(this);
     }
 
     Axis& axisOf(int32_t dispid) {
@@ -211,13 +212,13 @@ public:
         if (axis.bar())
             return;
         axis.ensureBar(mForm);
-        mForm.attachScrollBars(mHorizontal.bar(), mVertical.bar());
+        mForm.native().attachScrollBars(mHorizontal.bar(), mVertical.bar());
         updatePages();
     }
 
     void updatePages() {
-        mHorizontal.setPage(mForm.clientWidget()->width());
-        mVertical.setPage(mForm.clientWidget()->height());
+        mHorizontal.setPage(winlayer::qt::clientArea(mForm)->width());
+        mVertical.setPage(winlayer::qt::clientArea(mForm)->height());
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -249,13 +250,13 @@ public:
 };
 
 Sorvane::Sorvane(winlayer::Form& form)
-    : d(std::make_unique<Private>(*this, form)) {}
+    : mNative(std::make_unique<Native>(*this, form)) {}
 
 Sorvane::~Sorvane() = default;
 
 void Sorvane::setSetting(int32_t dispid, int32_t value) {
-    Axis& axis = d->axisOf(dispid);
-    d->attach(axis);
+    Axis& axis = mNative->axisOf(dispid);
+    mNative->attach(axis);
     switch (dispid) {
     case HorizontalMinimum:
     case VerticalMinimum:
@@ -272,7 +273,7 @@ void Sorvane::setSetting(int32_t dispid, int32_t value) {
 }
 
 int32_t Sorvane::setting(int32_t dispid) const {
-    Axis& axis = d->axisOf(dispid);
+    Axis& axis = mNative->axisOf(dispid);
     switch (dispid) {
     case HorizontalMinimum:
     case VerticalMinimum:
@@ -286,21 +287,22 @@ int32_t Sorvane::setting(int32_t dispid) const {
 }
 
 void Sorvane::setZOrder(int32_t zorder) {
-    d->mZOrder = zorder;
-    if (zorder == 2 && !d->mStacking)
-        d->mStacking = std::make_unique<StackingWatcher>(d->mForm.window());
+    mNative->mZOrder = zorder;
+    if (zorder == 2 && !mNative->mStacking)
+        mNative->mStacking =
+            std::make_unique<StackingWatcher>(winlayer::qt::window(mNative->mForm));
     else if (zorder != 2)
-        d->mStacking.reset();
+        mNative->mStacking.reset();
 }
 
 int32_t Sorvane::zorder() const {
-    return d->mZOrder;
+    return mNative->mZOrder;
 }
 
-QScrollBar* Sorvane::horizontalBar() const {
-    return d->mHorizontal.bar();
+QScrollBar* horizontalBar(const Sorvane& helper) {
+    return helper.native().mHorizontal.bar();
 }
 
-QScrollBar* Sorvane::verticalBar() const {
-    return d->mVertical.bar();
+QScrollBar* verticalBar(const Sorvane& helper) {
+    return helper.native().mVertical.bar();
 }

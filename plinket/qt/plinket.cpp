@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "plinket/plinket.h"
 
-#include "winlayer/form.h"
+#include "plinket/qt/plinket_p.h"
+#include "winlayer/qt/native_p.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -11,9 +12,9 @@
 #include <sstream>
 #include <stdexcept>
 
-class Plinket::Button final : public QAbstractButton {
+class Plinket::Native final : public QAbstractButton {
 public:
-    Button(Plinket& owner, int16_t index, QWidget* parent)
+    Native(Plinket& owner, int16_t index, QWidget* parent)
         : QAbstractButton(parent)
         , mIndex(index) {
         setFocusPolicy(Qt::StrongFocus);
@@ -35,7 +36,8 @@ public:
     bool hot() const { return underMouse() && isEnabled(); }
 
     QSize sizeHint() const override {
-        const QSize picture = mPicture.isNull() ? QSize(16, 16) : mPicture.image().size();
+        const QSize picture =
+            mPicture.isNull() ? QSize(16, 16) : winlayer::qt::image(mPicture).size();
         return picture + QSize(2 * Margin, 2 * Margin);
     }
 
@@ -111,7 +113,8 @@ private:
             !isEnabled() && !mDisabledPicture.isNull() ? mDisabledPicture : mPicture;
         if (shown.isNull())
             return;
-        painter.drawImage(pictureOrigin(shown.image().size()), shown.image());
+        const QImage& image = winlayer::qt::image(shown);
+        painter.drawImage(pictureOrigin(image.size()), image);
     }
 
     void drawCaption(QPainter& painter) {
@@ -131,8 +134,8 @@ private:
 };
 
 Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
-    : mButton(std::make_unique<Button>(*this, index, form.clientWidget())) {
-    mButton->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+    : mNative(std::make_unique<Native>(*this, index, winlayer::qt::clientArea(form))) {
+    mNative->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
 Plinket::~Plinket() = default;
@@ -153,67 +156,67 @@ void Plinket::setSetting(int32_t dispid, int32_t value) {
     if (value < Flat || value > Selected)
         throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " +
                                     std::to_string(value));
-    (dispid == BorderStyle ? mButton->mBorder : mButton->mHotBorder) = value;
-    mButton->update();
+    (dispid == BorderStyle ? mNative->mBorder : mNative->mHotBorder) = value;
+    mNative->update();
 }
 
 int32_t Plinket::setting(int32_t dispid) const {
     if (dispid == BorderStyle)
-        return mButton->mBorder;
+        return mNative->mBorder;
     if (dispid == HotBorderStyle)
-        return mButton->mHotBorder;
+        return mNative->mHotBorder;
     unknownSetting(dispid);
 }
 
 void Plinket::setPicture(winlayer::Picture picture) {
-    mButton->mPicture = std::move(picture);
-    mButton->update();
+    mNative->mPicture = std::move(picture);
+    mNative->update();
 }
 
 void Plinket::setDisabledPicture(winlayer::Picture picture) {
-    mButton->mDisabledPicture = std::move(picture);
-    mButton->update();
+    mNative->mDisabledPicture = std::move(picture);
+    mNative->update();
 }
 
 void Plinket::setPictureAlignment(int32_t alignment) {
-    mButton->mAlignment = alignment;
-    mButton->update();
+    mNative->mAlignment = alignment;
+    mNative->update();
 }
 
 void Plinket::setFont(const std::string& family, double points, bool bold) {
     QFont font(QString::fromStdString(family));
     font.setPointSizeF(points);
     font.setBold(bold);
-    mButton->setFont(font);
+    mNative->setFont(font);
 }
 
 void Plinket::setCaption(const std::string& caption) {
-    mButton->setText(QString::fromStdString(caption));
+    mNative->setText(QString::fromStdString(caption));
 }
 
 void Plinket::setForeColor(uint32_t rgb) {
-    mButton->mForeColor = QColor::fromRgb(rgb);
-    mButton->update();
+    mNative->mForeColor = QColor::fromRgb(rgb);
+    mNative->update();
 }
 
 void Plinket::setHotForeColor(uint32_t rgb) {
-    mButton->mHotForeColor = QColor::fromRgb(rgb);
-    mButton->update();
+    mNative->mHotForeColor = QColor::fromRgb(rgb);
+    mNative->update();
 }
 
 void Plinket::setFocusRect(bool shown) {
-    mButton->mFocusRect = shown;
-    mButton->update();
+    mNative->mFocusRect = shown;
+    mNative->update();
 }
 
 void Plinket::setEnabled(bool enabled) {
-    mButton->setEnabled(enabled);
+    mNative->setEnabled(enabled);
 }
 
 bool Plinket::isHot() const {
-    return mButton->hot();
+    return mNative->hot();
 }
 
-QAbstractButton* Plinket::widget() const {
-    return mButton.get();
+QAbstractButton* buttonWidget(const Plinket& button) {
+    return &button.native();
 }

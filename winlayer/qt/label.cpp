@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/label.h"
 
-#include "winlayer/form.h"
+#include "winlayer/qt/native_p.h"
 
 #include <QFontMetrics>
-#include <QLabel>
 
 namespace {
 
@@ -27,22 +26,22 @@ QFont fittingFont(const QLabel& label) {
 namespace winlayer {
 
 Label::Label(Form& form, Bounds bounds, const std::string& caption)
-    : mWidget(std::make_unique<QLabel>(QString::fromStdString(caption), form.clientWidget())) {
-    mWidget->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
-    mWidget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    mWidget->setWordWrap(true);
-    mWidget->setFont(fittingFont(*mWidget));
+    : mNative(std::make_unique<Native>(QString::fromStdString(caption), qt::clientArea(form))) {
+    mNative->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+    mNative->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mNative->setWordWrap(true);
+    mNative->setFont(fittingFont(*mNative));
 }
 
 Label::~Label() = default;
 
 std::string Label::caption() const {
-    return mWidget->text().toStdString();
+    return mNative->text().toStdString();
 }
 
 void Label::setCaption(const std::string& caption) {
-    mWidget->setText(QString::fromStdString(caption));
-    mWidget->setFont(fittingFont(*mWidget));
+    mNative->setText(QString::fromStdString(caption));
+    mNative->setFont(fittingFont(*mNative));
 }
 
 } // namespace winlayer

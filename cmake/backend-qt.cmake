@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: MIT
+# The Qt 6 Widgets backend: the Qt halves of the windowing layer and the two controls, and the
+# tile pictures as Qt resources. Qt is linked PRIVATE everywhere, so no target above these sees it.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+qt_standard_project_setup()
+
+# What every target that uses Qt itself links (the backend, the Qt window tests and benchmarks).
+add_library(tilemap_qt INTERFACE)
+target_link_libraries(tilemap_qt INTERFACE Qt6::Widgets)
+target_compile_definitions(tilemap_qt INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
+                                                QT_NO_FOREACH)
+
+target_sources(winlayer PRIVATE
+    winlayer/qt/application.cpp
+    winlayer/qt/form.cpp
+    winlayer/qt/label.cpp
+    winlayer/qt/native_p.h
+    winlayer/qt/picture.cpp
+)
+target_link_libraries(winlayer PRIVATE tilemap_qt)
+
+target_sources(sorvane PRIVATE sorvane/qt/sorvane.cpp sorvane/qt/sorvane_p.h)
+target_link_libraries(sorvane PRIVATE tilemap_qt)
+
+target_sources(plinket PRIVATE plinket/qt/plinket.cpp plinket/qt/plinket_p.h)
+target_link_libraries(plinket PRIVATE tilemap_qt)
+
+# The pictures that winlayer::Picture::fromResource reads, stored as they are: they are small, and
+# unpacking them would bring in the decompressor at start-up. They live in a library of their own,
+# linked PRIVATE by the windowing layer, because Qt's resource objects carry Qt's include path to
+# whatever links them directly.
+set(tile_pictures)
+foreach(tile RANGE 8)
+    list(APPEND tile_pictures assets/tile${tile}.bmp assets/tile${tile}_grey.bmp)
+endforeach()
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/tilepictures.cpp
+     CONTENT "// Generated: the pictures themselves are in the resource objects.\n")
+add_library(tilepictures STATIC ${PROJECT_BINARY_DIR}/tilepictures.cpp)
+target_link_libraries(tilepictures PRIVATE tilemap_qt)
+qt_add_resources(tilepictures tiles PREFIX /tiles BASE assets FILES ${tile_pictures}
+                 OPTIONS --no-compress)
+target_link_libraries(winlayer PRIVATE tilepictures)

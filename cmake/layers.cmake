@@ -1,0 +1,30 @@
+# SPDX-License-Identifier: MIT
+# How the layers see each other. Every layer's headers are included as "<layer>/<file>.h" through
+# an include root of its own that holds that one layer (a link to its folder), so a target sees
+# exactly the layers it links: the map library cannot reach winlayer/, and nothing reaches Qt
+# unless it links Qt itself.
+
+# Gives target the include root of layer (a folder of the source tree) as a usage requirement.
+function(tilemap_layer target layer)
+    set(root ${PROJECT_BINARY_DIR}/layers/${layer})
+    if(NOT IS_SYMLINK ${root}/${layer})
+        file(MAKE_DIRECTORY ${root})
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${layer} ${root}/${layer} SYMBOLIC)
+    endif()
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# Marks target as backend-neutral: a Qt or Win32 header included from its own files stops the
+# compiler with a message saying so (the guard folder comes first on its include path; the
+# compilers' own system headers are searched after it, so <windows.h> cannot slip through).
+function(tilemap_backend_neutral target)
+    target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/backend-neutral)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endfunction()
+
+# The warnings every target of ours is built with.
+add_library(tilemap_warnings INTERFACE)
+target_compile_options(tilemap_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(TILEMAP_WERROR)
+    target_compile_options(tilemap_warnings INTERFACE -Werror)
+endif()

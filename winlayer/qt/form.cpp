@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: MIT
+#include "winlayer/form.h"
+
+#include "winlayer/qt/native_p.h"
+#include "winlayer/runtime_p.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+namespace winlayer {
+namespace {
+
+int pointerButtons(Qt::MouseButtons buttons) {
+    int result = 0;
+    if (buttons & Qt::LeftButton)
+        result |= LeftButton;
+    if (buttons & Qt::RightButton)
+        result |= RightButton;
+    if (buttons & Qt::MiddleButton)
+        result |= MiddleButton;
+    if (buttons & ~(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))
+        result |= OtherButton;
+    return result;
+}
+
+int modifierKeys(Qt::KeyboardModifiers modifiers) {
+    int result = 0;
+    if (modifiers & Qt::ShiftModifier)
+        result |= ShiftKey;
+    if (modifiers & Qt::ControlModifier)
+        result |= ControlKey;
+    if (modifiers & Qt::AltModifier)
+        result |= AltKey;
+    return result;
+}
+
+PointF positionOf(const QMouseEvent* event) {
+    return {event->position().x(), event->position().y()};
+}
+
+} // namespace
+
+namespace detail {
+
+void finishDrawing(bool handlerFailed) {
+    const Runtime* current = runtime();
+    if (!current)
+        return;
+    for (Form* form : current->forms)
+        form->native().client()->finishDrawing(handlerFailed);
+}
+
+void quitEvents(int status) {
+    QCoreApplication::exit(status);
+}
+
+ClientArea::ClientArea(Form& form, QWidget* parent)
+    : QWidget(parent)
+    , mForm(form) {
+    // Everything shown comes from the kept image, so Qt need not erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+ClientArea::~ClientArea() {
+    if (mPainter.isActive())
+        mPainter.end();
+}
+
+void ClientArea::drawPicture(const Picture& picture, int x, int y) {
+    if (!mPainter.isActive())
+        return;
+    mPainter.drawImage(x, y, qt::image(picture));
+    mDrewInHandler = true;
+    if (!mInPaint)
+        mToShow += QRect(x, y, picture.width(), picture.height()) & mKept.rect();
+}
+
+void ClientArea::finishDrawing(bool handlerFailed) {
+    const bool drew = mDrewInHandler;
+    mDrewInHandler = false;
+    if (mInPaint) {
+        mIncomplete = handlerFailed;
+        return;
+    }
+    if (handlerFailed && drew)
+        mIncomplete = true;
+    // Once something new is drawn over an incomplete view (a bad cell painted over, say), the
+    // whole view is asked for again.
+    if (!handlerFailed && drew && mIncomplete)
+        update();
+    else if (!mToShow.isEmpty())
+        update(mToShow);
+}
+
+void ClientArea::paintEvent(QPaintEvent* event) {
+    // A paint that only shows what handlers already drew needs no Paint event of the form.
+    const bool onlyShowing = (event->region() - mToShow).isEmpty();
+    mToShow = QRegion();
+    if (!onlyShowing) {
+        mInPaint = true;
+        FormEvents::paint(mForm);
+        mInPaint = false;
+    }
+    QPainter painter(this);
+    painter.drawImage(event->rect(), mKept, event->rect());
+}
+
+void ClientArea::resizeKeptImage(QSize size) {
+    if (mPainter.isActive())
+        mPainter.end();
+    QImage kept(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    kept.fill(palette().color(QPalette::Window));
+    if (!mKept.isNull()) {
+        QPainter copy(&kept);
+        copy.drawImage(0, 0, mKept);
+    }
+    mKept = std::move(kept);
+    // Open for as long as the image lives: setting a painter up costs more than a tile's pixels.
+    mPainter.begin(&mKept);
+}
+
+void ClientArea::resizeEvent(QResizeEvent* /*event*/) {
+    resizeKeptImage(size());
+    mToShow = QRegion();
+    FormEvents::resize(mForm);
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event) {
+    const PointF position = positionOf(event);
+    mLastPointer = position;
+    FormEvents::pointerPress(mForm, pointerButtons(event->button()),
+                             modifierKeys(event->modifiers()), position.x, position.y);
+}
+
+void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A quick second press is a press like any other.
+    mousePressEvent(event);
+}
+
+void ClientArea::mouseMoveEvent(QMouseEvent* event) {
+    const PointF position = positionOf(event);
+    const int buttons = pointerButtons(event->buttons());
+    const int modifiers = modifierKeys(event->modifiers());
+    if (buttons != 0 && mLastPointer) {
+        for (const PointF& point : pointerPath(*mLastPointer, position))
+            FormEvents::pointerMove(mForm, buttons, modifiers, point.x, point.y);
+    } else {
+        FormEvents::pointerMove(mForm, buttons, modifiers, position.x, position.y);
+    }
+    mLastPointer = position;
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
+    const PointF position = positionOf(event);
+    mLastPointer = position;
+    FormEvents::pointerRelease(mForm, pointerButtons(event->button()),
+                               modifierKeys(event->modifiers()), position.x, position.y);
+}
+
+} // namespace detail
+
+Form::Native::Native(Form& form, const FormDefinition& definition)
+    : mForm(form)
+    , mGrid(new QGridLayout(this))
+    , mClient(new detail::ClientArea(form, this)) {
+    mGrid->setContentsMargins(0, 0, 0, 0);
+    mGrid->setSpacing(0);
+    mGrid->addWidget(mClient, 0, 0);
+
+    setWindowTitle(QString::fromStdString(definition.caption));
+    const QSize client(definition.clientWidth, definition.clientHeight);
+    if (definition.frame == Frame::FixedToolWindow) {
+        setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setFixedSize(client);
+    }
+    mClient->setInitialSize(client);
+    mClient->resize(client);
+    resize(client);
+}
+
+void Form::Native::attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical) {
+    if (horizontal)
+        mGrid->addWidget(horizontal, 1, 0);
+    if (vertical)
+        mGrid->addWidget(vertical, 0, 1);
+}
+
+void Form::Native::showSized() {
+    if (!mSized) {
+        // The definition gives the client area; the window grows by whatever lies outside it.
+        mSized = true;
+        if (detail::FormEvents::definition(mForm).frame != Frame::FixedToolWindow)
+            resize(sizeHint());
+    }
+    show();
+}
+
+void Form::Native::closeEvent(QCloseEvent* event) {
+    event->setAccepted(detail::FormEvents::closeRequested(mForm));
+}
+
+Form::Form(const FormDefinition& definition)
+    : mDefinition(definition)
+    , mNative(std::make_unique<Native>(*this, definition)) {
+    detail::addForm(*this);
+}
+
+Form::~Form() {
+    detail::removeForm(*this);
+}
+
+void Form::showWindow() {
+    mNative->showSized();
+}
+
+void Form::closeWindow() {
+    mNative->close();
+}
+
+double Form::clientWidth() const {
+    return mNative->client()->width();
+}
+
+double Form::clientHeight() const {
+    return mNative->client()->height();
+}
+
+void Form::drawOnClient(const Picture& picture, int32_t x, int32_t y) {
+    mNative->client()->drawPicture(picture, x, y);
+}
+
+} // namespace winlayer

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+// The Qt widgets behind forms, labels and pictures: for the Qt backend's controls and the Qt
+// window tests only. Forms never include this.
+#pragma once
+
+#include "winlayer/application.h"
+#include "winlayer/form.h"
+#include "winlayer/label.h"
+#include "winlayer/picture.h"
+#include "winlayer/pointerpath.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QScrollBar;
+
+namespace winlayer {
+
+struct Picture::Data {
+    QImage image; // Format_RGB32, the kept images' format
+
+    static Picture make(QImage image) {
+        return Picture(std::make_shared<const Data>(Data{std::move(image)}));
+    }
+};
+
+class Label::Native final : public QLabel {
+public:
+    using QLabel::QLabel;
+};
+
+class Application::Native {
+public:
+    Native(int argc, char** argv);
+
+    QApplication& application() { return *mApplication; }
+
+private:
+    int mArgc = 1;
+    char* mArgv[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> mApplication;
+};
+
+namespace detail {
+
+// The client area: keeps an image of everything drawn on it and shows that image.
+//
+// How what is drawn reaches the screen:
+// - mKept is the view; every picture a handler draws goes into it at once, through mPainter.
+// - Drawn outside Paint, the picture's rectangle is added to mToShow; when the outermost handler
+//   returns, finishDrawing asks Qt to show that region, and the paint event that follows only
+//   copies it from mKept, without running Paint.
+// - Any other paint event (exposure, resize) runs the form's Paint first, which redraws mKept.
+// - mIncomplete: a handler failed part-way through drawing, so mKept lacks what it did not get
+//   to. The next handler that draws successfully asks for a whole repaint (running Paint), so a
+//   mended cell brings back the rest of the view; a successful Paint clears it.
+class ClientArea final : public QWidget {
+public:
+    ClientArea(Form& form, QWidget* parent);
+    ~ClientArea() override;
+
+    void drawPicture(const Picture& picture, int x, int y);
+    // After the outermost handler: asks for what the handlers drew to be shown.
+    void finishDrawing(bool handlerFailed);
+
+    void setInitialSize(QSize size) { mInitialSize = size; }
+    QSize sizeHint() const override { return mInitialSize; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void resizeKeptImage(QSize size);
+
+    Form& mForm;
+    QSize mInitialSize;
+    QImage mKept;
+    QPainter mPainter;
+    QRegion mToShow;
+    bool mInPaint = false;
+    bool mDrewInHandler = false;
+    bool mIncomplete = false;
+    std::optional<PointF> mLastPointer;
+};
+
+} // namespace detail
+
+// The form's top-level window: the client area, with room for scroll bars below and right.
+class Form::Native final : public QWidget {
+public:
+    Native(Form& form, const FormDefinition& definition);
+
+    detail::ClientArea* client() const { return mClient; }
+    // Puts scroll bars along the bottom and right edges, outside the client area.
+    void attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical);
+    // The first show sizes the window to its client area and whatever lies outside it.
+    void showSized();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Form& mForm;
+    QGridLayout* mGrid;
+    detail::ClientArea* mClient;
+    bool mSized = false;
+};
+
+namespace qt {
+
+// The widgets behind a form, a label and the pixels of a picture.
+inline QWidget* window(const Form& form) {
+    return &form.native();
+}
+inline QWidget* clientArea(const Form& form) {
+    return form.native().client();
+}
+inline QLabel* widget(const Label& label) {
+    return &label.native();
+}
+// Null picture: a null image.
+inline const QImage& image(const Picture& picture) {
+    static const QImage none;
+    return picture.data() ? picture.data()->image : none;
+}
+
+} // namespace qt
+} // namespace winlayer

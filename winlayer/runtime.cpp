@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "winlayer/runtime_p.h"
+
+#include "winlayer/testhooks.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace winlayer::detail {
+namespace {
+// The only static of the windowing layer: where the Application's runtime is.
+Runtime* gRuntime = nullptr;
+} // namespace
+
+Runtime::Runtime() {
+    if (gRuntime)
+        throw std::logic_error("a program has one Application object");
+    gRuntime = this;
+}
+
+Runtime::~Runtime() {
+    gRuntime = nullptr;
+}
+
+Runtime* runtime() {
+    return gRuntime;
+}
+
+void addForm(Form& form) {
+    if (!gRuntime)
+        throw std::logic_error("a form needs the Application to be created first");
+    gRuntime->forms.push_back(&form);
+}
+
+void removeForm(Form& form) noexcept {
+    if (!gRuntime)
+        return;
+    auto& forms = gRuntime->forms;
+    forms.erase(std::remove(forms.begin(), forms.end(), &form), forms.end());
+}
+
+} // namespace winlayer::detail
+
+namespace winlayer::test {
+
+void setDrawObserver(DrawObserver observer) {
+    if (detail::Runtime* runtime = detail::runtime())
+        runtime->drawObserver = std::move(observer);
+}
+
+void setProgramDirectory(std::filesystem::path directory) {
+    if (detail::Runtime* runtime = detail::runtime())
+        runtime->programDirectory = std::move(directory);
+}
+
+} // namespace winlayer::test

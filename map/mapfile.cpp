@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "map/mapfile.h"
 
+#include "map/nativefile.h"
 #include "map/tilemap.h"
 #include "map/tileset.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <istream>
+#include <streambuf>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -25,10 +23,6 @@ namespace {
 
 std::string counted(std::size_t count, const char* singular, const char* plural) {
     return std::to_string(count) + " " + (count == 1 ? singular : plural);
-}
-
-std::string errorText(int error) {
-    return error == 0 ? std::string("unknown reason") : std::system_category().message(error);
 }
 
 MapFileError lineTooShort(const std::string& fileName, int32_t row, std::size_t length) {
@@ -153,108 +147,56 @@ MapFileError cellWithoutCharacter(const std::string& fileName, int32_t column, i
                         row, column);
 }
 
-mode_t currentUmask() {
-    // POSIX has no call that reads the mask without setting it; it is put back at once.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-mode_t permissionsFor(const std::string& fileName) {
-    constexpr mode_t permissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) == 0) {
-        return info.st_mode & permissionBits;
-    }
-    return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~currentUmask();
-}
-
-// Best effort: the rename has happened, this only makes it survive a power cut sooner.
-void syncDirectoryOf(const std::string& fileName) {
-    std::filesystem::path directory = std::filesystem::path(fileName).parent_path();
-    if (directory.empty()) {
-        directory = ".";
-    }
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// A file created beside the target under an unpredictable name. It is removed again unless
-// it was renamed over the target.
-class TemporaryFile {
+// Hands the reader the bytes of a file, at most limit of them. A read error or a file that goes
+// on past the limit can only look like the end of the stream to the reader, so both are noted.
+class FileBuffer : public std::streambuf {
 public:
-    explicit TemporaryFile(const std::string& target);
-    ~TemporaryFile();
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    FileBuffer(detail::InputFile& file, std::uint64_t limit)
+        : mFile(file)
+        , mLeft(limit)
+        , mBuffer(kReadChunkBytes) {}
 
-    void write(std::string_view bytes);
-    // Syncs and closes the file and moves it over the target.
-    void replaceTarget();
+    bool pastLimit() const { return mPastLimit; }
+    const std::error_code& failure() const { return mFailure; }
+
+protected:
+    int_type underflow() override {
+        if (mLeft == 0) {
+            char probe = 0;
+            std::error_code ignored;
+            mPastLimit = mFile.read(&probe, 1, ignored) > 0;
+            return traits_type::eof();
+        }
+        const std::size_t count = mFile.read(
+            mBuffer.data(),
+            static_cast<std::size_t>(std::min<std::uint64_t>(mBuffer.size(), mLeft)), mFailure);
+        if (mFailure) {
+            // The stream turns this into its bad state, which the reader reports.
+            throw std::system_error(mFailure);
+        }
+        if (count == 0) {
+            return traits_type::eof();
+        }
+        mLeft -= count;
+        setg(mBuffer.data(), mBuffer.data(), mBuffer.data() + count);
+        return traits_type::to_int_type(mBuffer.front());
+    }
 
 private:
-    [[noreturn]] void fail(const char* what, int error) const;
-
-    std::string mTarget;
-    std::string mPath;
-    int mFd = -1;
-    bool mReplaced = false;
+    detail::InputFile& mFile;
+    std::uint64_t mLeft;
+    std::vector<char> mBuffer;
+    bool mPastLimit = false;
+    std::error_code mFailure;
 };
 
-TemporaryFile::TemporaryFile(const std::string& target)
-    : mTarget(target) {
-    std::string pattern = target + ".XXXXXX";
-    mFd = ::mkstemp(pattern.data());
-    if (mFd < 0) {
-        fail("cannot create a temporary file beside it", errno);
-    }
-    mPath = std::move(pattern);
-}
-
-TemporaryFile::~TemporaryFile() {
-    if (mFd >= 0) {
-        ::close(mFd);
-    }
-    if (!mReplaced && !mPath.empty()) {
-        ::unlink(mPath.c_str());
-    }
-}
-
-void TemporaryFile::fail(const char* what, int error) const {
-    throw MapFileError("cannot save " + mTarget + ": " + what + ": " + errorText(error));
-}
-
-void TemporaryFile::write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(mFd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            fail("cannot write the temporary file", errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-void TemporaryFile::replaceTarget() {
-    if (::fchmod(mFd, permissionsFor(mTarget)) != 0) {
-        fail("cannot set the permissions of the temporary file", errno);
-    }
-    if (::fsync(mFd) != 0) {
-        fail("cannot flush the temporary file to disk", errno);
-    }
-    if (::close(std::exchange(mFd, -1)) != 0) {
-        fail("cannot close the temporary file", errno);
-    }
-    if (::rename(mPath.c_str(), mTarget.c_str()) != 0) {
-        fail("cannot replace the file", errno);
-    }
-    mReplaced = true;
-    syncDirectoryOf(mTarget);
+MapFileError tooLarge(const std::string& fileName, std::uint64_t size) {
+    char gigabytes[32];
+    std::snprintf(gigabytes, sizeof gigabytes, "%.1f",
+                  static_cast<double>(size / 100'000'000) / 10.0);
+    return MapFileError("cannot open " + fileName + " for reading: it is " + gigabytes +
+                        " GB; a map file is at most " + std::to_string(kMapFileLimitBytes) +
+                        " bytes");
 }
 
 } // namespace
@@ -285,22 +227,27 @@ void readMap(std::istream& in, TileMap& map, const std::string& fileName) {
 
 void loadMapFile(TileMap& map, const std::filesystem::path& path) {
     const std::string fileName = path.string();
-    // std::ifstream opens a directory without complaint on Linux and then fails to read it; a
-    // pipe or a device could block the open or never end, so only regular files are read.
-    std::error_code ignored;
-    const auto status = std::filesystem::status(path, ignored);
-    if (std::filesystem::is_directory(status)) {
-        throw MapFileError("cannot open " + fileName + " for reading: " + errorText(EISDIR));
+    detail::InputFile file(path);
+    if (file.size() > kMapFileLimitBytes) {
+        throw tooLarge(fileName, file.size());
     }
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        throw MapFileError("cannot open " + fileName + " for reading: it is not a regular file");
+    FileBuffer buffer(file, kMapFileLimitBytes);
+    std::istream in(&buffer);
+    try {
+        readMap(in, map, fileName);
+    } catch (const MapFileError& error) {
+        if (buffer.pastLimit()) {
+            throw MapFileError(fileName + ": reading stopped after " +
+                                   std::to_string(kMapFileLimitBytes) +
+                                   " bytes; a map file is at most that long",
+                               error.row(), error.column());
+        }
+        if (buffer.failure()) {
+            throw MapFileError(error.what() + (": " + buffer.failure().message()), error.row(),
+                               error.column());
+        }
+        throw;
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        throw MapFileError("cannot open " + fileName + " for reading: " + errorText(errno));
-    }
-    readMap(in, map, fileName);
 }
 
 std::string mapFileBytes(const TileMap& map, const std::string& fileName) {
@@ -329,12 +276,8 @@ void writeMap(std::ostream& out, const TileMap& map, const std::string& fileName
 }
 
 void writeMapFile(const TileMap& map, const std::filesystem::path& path) {
-    const std::string fileName = path.string();
     // Every cell is checked before anything is created, so a bad cell leaves no trace.
-    const std::string bytes = mapFileBytes(map, fileName);
-    TemporaryFile file(fileName);
-    file.write(bytes);
-    file.replaceTarget();
+    detail::replaceFile(path, mapFileBytes(map, path.string()));
 }
 
 } // namespace tilemap

@@ -22,6 +22,10 @@ constexpr std::size_t kMapFileBytes = kMapCells * (kMapCells + 2);
 // this much however long the lines in the file are.
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
+// The most loadMapFile reads of a file: a map is 483 bytes, and this is far above any file the
+// editor could mean, yet bounds what a huge or endless file can cost at start-up.
+constexpr std::uint64_t kMapFileLimitBytes = 1'000'000'000;
+
 class MapFileError : public std::runtime_error {
 public:
     explicit MapFileError(const std::string& message, int32_t row = -1, int32_t column = -1);
@@ -43,7 +47,8 @@ private:
 // before the missing one replaced and the rest unchanged. fileName is only used in messages.
 void readMap(std::istream& in, TileMap& map, const std::string& fileName);
 
-// Opens path and reads it as readMap does. Throws MapFileError if it cannot be opened.
+// Opens the file and reads it as readMap does. Throws MapFileError if it is no regular file, cannot
+// be opened, or is larger than kMapFileLimitBytes (also when it only turns out so while reading).
 void loadMapFile(TileMap& map, const std::filesystem::path& path);
 
 // The kMapFileBytes bytes of a map file for map. Throws MapFileError, naming fileName and the
@@ -53,9 +58,15 @@ std::string mapFileBytes(const TileMap& map, const std::string& fileName);
 // Writes mapFileBytes(map, fileName) to out; nothing is written if a cell has no character.
 void writeMap(std::ostream& out, const TileMap& map, const std::string& fileName);
 
-// Saves map to path so that the file is either left as it was or holds the whole new map:
-// the bytes go to a new file beside it, which is synced and then renamed over it. The file
-// keeps its permission bits; a new one gets 0666 less the umask. Throws MapFileError.
+// Saves map so that the file is either left as it was or holds the whole new map: the bytes go to
+// a new file beside it (unnamed until complete where the file system allows, so a killed save
+// leaves nothing), which is synced and then renamed over it. Refuses what a plain open for
+// writing would refuse (a read-only file, unless root) and anything but a regular file or a
+// missing one. A symbolic link stays and the file it leads to is replaced. That file keeps its
+// permission bits, and its owner and group where the process may set them; a new one gets 0666
+// less the umask. The rename splits hard links: the other names keep the old map. Where the
+// folder takes no new file but the file may be written, it is overwritten in place, the one save
+// that is not atomic. Throws MapFileError.
 void writeMapFile(const TileMap& map, const std::filesystem::path& path);
 
 } // namespace tilemap

@@ -8,7 +8,7 @@ jobs=$(nproc)
 
 # Further stages, each one line, run after the main build's tests have passed.
 stages=(
-    tools/readonly-save.sh
+    tools/save-as-nobody.sh
     tools/map-memory.sh
     tools/fuzz-map-reader.sh
     tools/sanitize.sh

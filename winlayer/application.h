@@ -26,14 +26,18 @@ public:
     // form is unloaded (status 0). A failed Load is reported as fatal and gives status 1.
     int run(Form& startupForm);
 
-    // The directory that holds the program's executable.
+    // The directory that holds the program's executable, named as the system names it. Throws
+    // std::runtime_error ("cannot find the folder of the program: REASON") when the system cannot
+    // say (a path too long for it to report, an executable no longer where it was started),
+    // rather than give a wrong folder.
     static std::filesystem::path programDirectory();
 
     // The backend's application object; its type is complete only in the backend.
     class Native;
 
 private:
-    // Defined by the backend: where the executable lies, and the event loop.
+    // Defined per system (winlayer/linux/) and by the backend: where the executable lies, and the
+    // event loop.
     static std::filesystem::path executableDirectory();
     int runEvents();
 

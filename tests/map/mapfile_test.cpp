@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "map/mapfile.h"
 
+#include "map/nativefile.h"
 #include "map/tilemap.h"
 #include "map/tileset.h"
 #include "samplemap.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 using namespace tilemap;
@@ -322,29 +330,75 @@ TEST(LoadMapFile, ReportsFilesThatCannotBeOpened) {
     fs::create_directory(dir.path() / "Folder.txt");
     ASSERT_EQ(::mkfifo((dir.path() / "Pipe.txt").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir.path() / "Endless.txt");
+    // Sparse: they take no room on disk, but reading one through would take minutes.
+    writeBytes(dir.path() / "Sparse.txt", "");
+    fs::resize_file(dir.path() / "Sparse.txt", kMapFileLimitBytes + 1);
+    writeBytes(dir.path() / "Terabyte.txt", "");
+    fs::resize_file(dir.path() / "Terabyte.txt", std::uint64_t(1) << 40);
+    fs::create_symlink("Terabyte.txt", dir.path() / "LinkToTerabyte.txt");
+    const std::string atMost = " GB; a map file is at most 1000000000 bytes";
     const struct {
         fs::path path;
-        std::string_view reason;
+        std::string reason;
     } cases[] = {
         {dir.path() / "Missing.txt", "No such file or directory"},
         {dir.path() / "Folder.txt", "Is a directory"},
-        // Neither may block or read for ever.
+        // None of these may block or read for ever.
         {dir.path() / "Pipe.txt", "it is not a regular file"},
         {dir.path() / "Endless.txt", "it is not a regular file"},
+        {dir.path() / "Sparse.txt", "it is 1.0" + atMost},
+        {dir.path() / "LinkToTerabyte.txt", "it is 1099.5" + atMost},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         TileMap map = untouchedMap();
         try {
-            loadMapFile(map, c.path.string());
+            loadMapFile(map, c.path);
             ADD_FAILURE() << "no error";
         } catch (const MapFileError& error) {
             EXPECT_EQ(std::string(error.what()),
-                      "cannot open " + c.path.string() + " for reading: " + std::string(c.reason));
+                      "cannot open " + c.path.string() + " for reading: " + c.reason);
             EXPECT_EQ(error.row(), -1);
         }
         EXPECT_EQ(map, untouchedMap());
     }
+}
+
+// A pipe renamed over the map between a check of the name and the open must not block the load:
+// whatever the open finds is checked after it.
+TEST(LoadMapFile, APipeSwappedInNeverBlocks) {
+    const TempDir dir;
+    const fs::path map = dir.path() / "MyMap.txt";
+    const fs::path file = dir.path() / "file";
+    const fs::path pipe = dir.path() / "pipe";
+    const std::string bytes = crLf(sampleLines());
+    writeBytes(map, bytes);
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done) {
+            writeBytes(file, bytes);
+            fs::rename(file, map);
+            ::mkfifo(pipe.c_str(), 0600);
+            fs::rename(pipe, map);
+        }
+    });
+    int loaded = 0;
+    int refused = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        TileMap readBack;
+        try {
+            loadMapFile(readBack, map);
+            EXPECT_EQ(readBack.toRows(), TileMap::fromRows(test::kSampleRows).toRows());
+            ++loaded;
+        } catch (const MapFileError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot open " + map.string() + " for reading: it is not a regular file");
+            ++refused;
+        }
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(loaded + refused, 1000);
 }
 
 // Printable ASCII, every value from -32 to 62 in turn.
@@ -414,96 +468,301 @@ TEST(WriteMap, ReportsAFailingStream) {
     EXPECT_THROW(writeMap(out, TileMap(), "MyMap.txt"), MapFileError);
 }
 
-class WriteMapFile : public testing::Test {
+// One entry of a folder as lstat sees it; pipes and devices are never opened.
+struct Entry {
+    std::string kind; // "file", "link", "directory" or "other"
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    std::string content; // a file's bytes, a link's target
+
+    bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& entry, std::ostream* out) {
+    *out << entry.kind << " " << std::oct << entry.mode << std::dec << " " << entry.owner << ":"
+         << entry.group << " \"" << entry.content << "\"";
+}
+
+using Snapshot = std::map<std::string, Entry>;
+
+// Walks by hand: the standard iterator asks for the status of links, which fails on a loop.
+void addEntries(const fs::path& folder, const fs::path& base, Snapshot& entries) {
+    for (const auto& item : fs::directory_iterator(folder)) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(item.path().c_str(), &info), 0) << item.path();
+        Entry entry{"other", info.st_mode & 07777, info.st_uid, info.st_gid, {}};
+        if (S_ISREG(info.st_mode)) {
+            entry.kind = "file";
+            entry.content = readBytes(item.path());
+        } else if (S_ISLNK(info.st_mode)) {
+            entry.kind = "link";
+            entry.content = fs::read_symlink(item.path()).string();
+        } else if (S_ISDIR(info.st_mode)) {
+            entry.kind = "directory";
+            addEntries(item.path(), base, entries);
+        }
+        entries[item.path().lexically_relative(base).string()] = entry;
+    }
+}
+
+Snapshot snapshot(const fs::path& folder) {
+    Snapshot entries;
+    addEntries(folder, folder, entries);
+    return entries;
+}
+
+std::size_t openFileCount() {
+    const fs::directory_iterator descriptors("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(descriptors), end(descriptors)));
+}
+
+const std::string kOldMap = "the map as it was\r\n";
+
+void oldMap(const fs::path& path, fs::perms mode) {
+    writeBytes(path, kOldMap);
+    fs::permissions(path, mode);
+}
+
+// How the writer gets its temporary file: unnamed (O_TMPFILE), or named, as where the file
+// system has no unnamed ones.
+enum class TemporaryFiles { Unnamed, Named };
+
+std::string nameOf(TemporaryFiles files) {
+    return files == TemporaryFiles::Unnamed ? "Unnamed" : "Named";
+}
+
+// A folder laid out by arrange, and a save to savePath in it. The new map must land at savedAt
+// (links followed by hand) and nothing else may change; or the save fails with the error, which
+// depends on whether root saves, and nothing changes at all.
+struct SaveCase {
+    const char* name;
+    void (*arrange)(const fs::path& folder);
+    std::string_view errorAsRoot; // empty when the save succeeds
+    std::string_view errorAsUser;
+    const char* savedAt = "MyMap.txt";
+    const char* savePath = "MyMap.txt";
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const SaveCase kSaveCases[] = {
+    {"NewFileGetsWhatTheUmaskLeaves", [](const fs::path&) {}, "", ""},
+    {"ReplacedFileKeepsItsMode",
+     [](const fs::path& folder) { oldMap(folder / "MyMap.txt", fs::perms(0604)); }, "", ""},
+    // As a plain open for writing: root may write it, anyone else may not.
+    {"ReadOnlyFile", [](const fs::path& folder) { oldMap(folder / "MyMap.txt", fs::perms(0444)); },
+     "", "it is read-only"},
+    {"ReplacedFileKeepsItsOwnerAndGroup",
+     [](const fs::path& folder) {
+         oldMap(folder / "MyMap.txt", fs::perms(0600));
+         if (::geteuid() == 0) {
+             ASSERT_EQ(::chown((folder / "MyMap.txt").c_str(), 65534, 65534), 0);
+         }
+     },
+     "", ""},
+    {"HardLinkKeepsTheOldMapUnderItsOtherName",
+     [](const fs::path& folder) {
+         oldMap(folder / "MyMap.txt", fs::perms(0644));
+         fs::create_hard_link(folder / "MyMap.txt", folder / "Other.txt");
+     },
+     "", ""},
+    {"LinkIsWrittenThrough",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "maps");
+         oldMap(folder / "maps" / "Real.txt", fs::perms(0640));
+         fs::create_symlink("maps/Real.txt", folder / "MyMap.txt");
+     },
+     "", "", "maps/Real.txt"},
+    {"ChainOfLinks",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "maps");
+         oldMap(folder / "maps" / "Real.txt", fs::perms(0640));
+         fs::create_symlink("../maps/Real.txt", folder / "maps" / "Second.txt");
+         fs::create_symlink(folder / "maps" / "Second.txt", folder / "MyMap.txt");
+     },
+     "", "", "maps/Real.txt"},
+    {"LinkToNowhereGetsItsFile",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "maps");
+         fs::create_symlink("maps/New.txt", folder / "MyMap.txt");
+     },
+     "", "", "maps/New.txt"},
+    {"LinkLoop",
+     [](const fs::path& folder) {
+         fs::create_symlink("Loop.txt", folder / "MyMap.txt");
+         fs::create_symlink("MyMap.txt", folder / "Loop.txt");
+     },
+     "Too many levels of symbolic links", "Too many levels of symbolic links"},
+    {"Pipe",
+     [](const fs::path& folder) { ASSERT_EQ(::mkfifo((folder / "MyMap.txt").c_str(), 0644), 0); },
+     "it is not a regular file", "it is not a regular file"},
+    {"LinkToADevice",
+     [](const fs::path& folder) { fs::create_symlink("/dev/null", folder / "MyMap.txt"); },
+     "it is not a regular file", "it is not a regular file"},
+    {"DirectoryInTheWay",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "MyMap.txt");
+         writeBytes(folder / "MyMap.txt" / "inside.txt", "keep me");
+     },
+     "Is a directory", "Is a directory"},
+    {"MissingFolder", [](const fs::path&) {}, "No such file or directory",
+     "No such file or directory", nullptr, "Missing/MyMap.txt"},
+    // The folder takes no new file, but the file may be written: it is, in place.
+    {"ReadOnlyFolderWritableFile",
+     [](const fs::path& folder) {
+         oldMap(folder / "MyMap.txt", fs::perms(0644));
+         fs::permissions(folder, fs::perms(0555));
+     },
+     "", ""},
+    {"ReadOnlyFolderReadOnlyFile",
+     [](const fs::path& folder) {
+         oldMap(folder / "MyMap.txt", fs::perms(0444));
+         fs::permissions(folder, fs::perms(0555));
+     },
+     "", "it is read-only"},
+    {"ReadOnlyFolderNoFile",
+     [](const fs::path& folder) { fs::permissions(folder, fs::perms(0555)); }, "",
+     "Permission denied"},
+};
+
+// Root ignores permissions, so tools/save-as-nobody.sh runs these as user nobody as well.
+class WriteMapFile : public testing::TestWithParam<std::tuple<TemporaryFiles, SaveCase>> {
 protected:
-    fs::path target() const { return mDir.path() / "MyMap.txt"; }
-
-    // Everything in the directory with its contents.
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> entries;
-        for (const auto& entry : fs::recursive_directory_iterator(mDir.path())) {
-            const std::string name = fs::relative(entry.path(), mDir.path()).string();
-            entries[name] = entry.is_directory() ? "<directory>" : readBytes(entry.path());
-        }
-        return entries;
+    void SetUp() override {
+        mOldMask = ::umask(027);
+        detail::setUnnamedTemporaryFiles(std::get<0>(GetParam()) == TemporaryFiles::Unnamed);
     }
-
-    static std::size_t openFileCount() {
-        const fs::directory_iterator descriptors("/proc/self/fd");
-        return static_cast<std::size_t>(std::distance(begin(descriptors), end(descriptors)));
-    }
-
-    fs::perms permissions(const fs::path& path) const {
-        return fs::status(path).permissions() & fs::perms::all;
-    }
-
-    // A failed save must leave the directory byte for byte as it was and no file open.
-    void expectFailedSave(const TileMap& map, const fs::path& path, std::string_view reason) {
-        const auto before = snapshot();
-        const std::size_t openFiles = openFileCount();
-        try {
-            writeMapFile(map, path.string());
-            ADD_FAILURE() << "the save succeeded";
-        } catch (const MapFileError& error) {
-            EXPECT_TRUE(contains(error.what(), path.string()));
-            EXPECT_TRUE(contains(error.what(), reason));
-        }
-        EXPECT_EQ(snapshot(), before);
-        EXPECT_EQ(openFileCount(), openFiles);
-    }
-
-    void writeExistingFile() {
-        writeBytes(target(), "the map as it was\r\n");
-        fs::permissions(target(), fs::perms::owner_read | fs::perms::owner_write);
+    void TearDown() override {
+        detail::setUnnamedTemporaryFiles(true);
+        ::umask(mOldMask);
     }
 
     TempDir mDir;
+    mode_t mOldMask = 0;
     const TileMap mMap = TileMap::fromRows(test::kSampleRows);
 };
 
-TEST_F(WriteMapFile, CreatesANewFileHonouringTheUmask) {
-    const mode_t oldMask = ::umask(027);
-    writeMapFile(mMap, target().string());
-    ::umask(oldMask);
-    EXPECT_EQ(readBytes(target()), crLf(sampleLines()));
-    EXPECT_EQ(permissions(target()), fs::perms(0640));
-    EXPECT_EQ(snapshot().size(), 1u);
-}
-
-TEST_F(WriteMapFile, ReplacesAFileKeepingItsPermissions) {
-    writeBytes(target(), std::string(2000, 'x'));
-    fs::permissions(target(), fs::perms(0604));
-    writeMapFile(mMap, target().string());
-    EXPECT_EQ(readBytes(target()), crLf(sampleLines()));
-    EXPECT_EQ(permissions(target()), fs::perms(0604));
-    EXPECT_EQ(snapshot().size(), 1u);
-}
-
-TEST_F(WriteMapFile, CellWithoutACharacterLeavesTheFileAlone) {
-    writeExistingFile();
-    TileMap map = mMap;
-    map.setCell(5, 5, 300);
-    expectFailedSave(map, target(), "column 6, row 6 (counting from 1) holds 300");
-}
-
-TEST_F(WriteMapFile, MissingDirectoryIsReported) {
-    expectFailedSave(mMap, mDir.path() / "Missing" / "MyMap.txt", "No such file or directory");
-}
-
-// The temporary file is complete by the time the rename fails; it must not be left behind.
-TEST_F(WriteMapFile, DirectoryInTheWayIsLeftAlone) {
-    fs::create_directory(target());
-    writeBytes(target() / "inside.txt", "keep me");
-    expectFailedSave(mMap, target(), "Is a directory");
-}
-
-TEST_F(WriteMapFile, ReadOnlyDirectoryLeavesTheFileAlone) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop root from writing";
+TEST_P(WriteMapFile, SavesWhatAPlainWriteWouldAndChangesNothingElse) {
+    const SaveCase& c = std::get<1>(GetParam());
+    c.arrange(mDir.path());
+    const Snapshot before = snapshot(mDir.path());
+    const std::size_t openFiles = openFileCount();
+    const fs::path path = mDir.path() / c.savePath;
+    const std::string_view error = ::geteuid() == 0 ? c.errorAsRoot : c.errorAsUser;
+    try {
+        writeMapFile(mMap, path);
+        EXPECT_EQ(error, "") << "the save succeeded";
+    } catch (const MapFileError& failure) {
+        EXPECT_NE(error, "") << failure.what();
+        EXPECT_TRUE(contains(failure.what(), "cannot save " + path.string()));
+        EXPECT_TRUE(contains(failure.what(), error));
     }
-    writeExistingFile();
-    fs::permissions(mDir.path(), fs::perms(0555));
-    expectFailedSave(mMap, target(), "Permission denied");
+    EXPECT_EQ(openFileCount(), openFiles);
+    Snapshot expected = before;
+    if (error.empty()) {
+        const auto old = before.find(c.savedAt);
+        Entry saved =
+            old != before.end() ? old->second : Entry{"file", 0640, ::geteuid(), ::getegid(), {}};
+        saved.content = crLf(sampleLines());
+        expected[c.savedAt] = saved;
+    }
+    EXPECT_EQ(snapshot(mDir.path()), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, WriteMapFile,
+                         testing::Combine(testing::Values(TemporaryFiles::Unnamed,
+                                                          TemporaryFiles::Named),
+                                          testing::ValuesIn(kSaveCases)),
+                         [](const auto& info) {
+                             return nameOf(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST(WriteMapFileCell, CellWithoutACharacterLeavesTheFileAlone) {
+    const TempDir dir;
+    oldMap(dir.path() / "MyMap.txt", fs::perms(0600));
+    const Snapshot before = snapshot(dir.path());
+    TileMap map = TileMap::fromRows(test::kSampleRows);
+    map.setCell(5, 5, 300);
+    try {
+        writeMapFile(map, dir.path() / "MyMap.txt");
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const MapFileError& error) {
+        EXPECT_TRUE(contains(error.what(), "column 6, row 6 (counting from 1) holds 300"));
+    }
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// The umask belongs to the whole process: a save that set it even for a moment would give files
+// that other threads create meanwhile the wrong mode.
+TEST(WriteMapFileUmask, OtherThreadsFilesKeepTheirMode) {
+    const TempDir dir;
+    const mode_t oldMask = ::umask(022);
+    std::atomic<bool> done = false;
+    int created = 0;
+    int wrongMode = 0;
+    std::thread creator([&] {
+        const fs::path probe = dir.path() / "probe";
+        while (!done) {
+            const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            struct stat info {};
+            wrongMode += ::fstat(fd, &info) != 0 || (info.st_mode & 0777) != 0644;
+            ++created;
+            ::close(fd);
+            ::unlink(probe.c_str());
+        }
+    });
+    const TileMap map = TileMap::fromRows(test::kSampleRows);
+    for (int save = 0; save < 500; ++save) {
+        fs::remove(dir.path() / "MyMap.txt");
+        writeMapFile(map, dir.path() / "MyMap.txt");
+    }
+    done = true;
+    creator.join();
+    ::umask(oldMask);
+    EXPECT_EQ(wrongMode, 0) << "of " << created << " files";
+}
+
+class KilledSave : public testing::TestWithParam<TemporaryFiles> {};
+
+// The kernel ends a process that writes past its file size limit (SIGXFSZ), so this save dies
+// with 100 of its 483 bytes written, as one killed by a user or a power cut would.
+TEST_P(KilledSave, LeavesTheOldFile) {
+    const TempDir dir;
+    oldMap(dir.path() / "MyMap.txt", fs::perms(0644));
+    const Snapshot before = snapshot(dir.path());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit size{100, 100};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        detail::setUnnamedTemporaryFiles(GetParam() == TemporaryFiles::Unnamed);
+        try {
+            writeMapFile(TileMap::fromRows(test::kSampleRows), dir.path() / "MyMap.txt");
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not cut short";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    const Snapshot after = snapshot(dir.path());
+    EXPECT_EQ(after.at("MyMap.txt"), before.at("MyMap.txt"));
+    if (GetParam() == TemporaryFiles::Unnamed) {
+        EXPECT_EQ(after, before) << "the unnamed temporary file got a name";
+    } else {
+        EXPECT_EQ(after.size(), 2u) << "the named temporary file stays, which is why it is second";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, KilledSave,
+                         testing::Values(TemporaryFiles::Unnamed, TemporaryFiles::Named),
+                         [](const auto& info) { return nameOf(info.param); });
 
 } // namespace

@@ -36,7 +36,7 @@ Lines firstLines(const Lines& lines, std::size_t count) {
     return Lines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-enum class Place { File, Nothing, Directory };
+enum class Place { File, Nothing, Directory, Sparse };
 
 struct StartupCase {
     const char* name;
@@ -62,11 +62,15 @@ std::vector<StartupCase> startupCases() {
     const Lines rows = fileRows();
     const Lines nul = with(rows, 0, std::string(3, '\0') + rows[0].substr(3));
     const Lines high = with(rows, 7, rows[7].substr(0, 18) + "\x7f\x80\xff");
+    const std::string tooLarge =
+        " for reading: it is 1099.5 GB; a map file is at most 1000000000 bytes";
     const std::string lineEmpty =
         " (counting from 1): the line is empty, but every line needs 21 characters";
     return {
         {"missing file", Place::Nothing, {}, {}, 0, 0, " for reading: No such file or directory"},
         {"directory", Place::Directory, {}, {}, 0, 0, " for reading: Is a directory"},
+        // 1 TB of nothing on disk: reading it through would take many minutes.
+        {"sparse terabyte", Place::Sparse, {}, {}, 0, 0, tooLarge},
         fails("empty file", "", {}, 0, 0, ": the file is empty, but a map needs 21 lines"),
         fails("20 lines", joined(firstLines(rows, 20), "\r\n"), rows, 20, 0,
               ": the file ends after 20 lines, but a map needs 21 lines"),
@@ -116,6 +120,10 @@ protected:
             writeMap(c.bytes);
         else if (c.place == Place::Directory)
             std::filesystem::create_directory(mapPath());
+        else if (c.place == Place::Sparse) {
+            writeMap({});
+            std::filesystem::resize_file(mapPath(), std::uint64_t(1) << 40);
+        }
     }
 
     StartupState state() const {

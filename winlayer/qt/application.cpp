@@ -5,7 +5,6 @@
 #include "winlayer/runtime_p.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QString>
 
@@ -31,11 +30,6 @@ Application::~Application() = default;
 
 int Application::runEvents() {
     return QApplication::exec();
-}
-
-std::filesystem::path Application::executableDirectory() {
-    // The bytes of the native path, so that any directory name reaches the file API unchanged.
-    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
 }
 
 namespace detail {

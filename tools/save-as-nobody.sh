@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the save-into-a-read-only-folder test where permissions count: root ignores them and the
-# test skips itself, so as root it runs here as user nobody. Passing means it ran, not skipped.
+# Runs the map writer's tests where permissions count: root ignores them, so as root they run here
+# again as user nobody (as anyone else, once more as that user). Every test must pass; none may
+# skip.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-test_name=WriteMapFile.ReadOnlyDirectoryLeavesTheFileAlone
+filter='Saves/*:WriteMapFile*'
 cmake --build "$root/build" --target map_tests >/dev/null
 
 work=$(mktemp -d)
@@ -12,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 cp "$root/build/tests/map/map_tests" "$work/"
 chmod 755 "$work" "$work/map_tests"
 
-run=("$work/map_tests" --gtest_filter="$test_name")
+run=("$work/map_tests" --gtest_filter="$filter")
 user=$(id -un)
 if [ "$(id -u)" -eq 0 ]; then
     user=nobody
@@ -20,9 +21,9 @@ if [ "$(id -u)" -eq 0 ]; then
     chmod 1777 "$work"
 fi
 output=$("${run[@]}" 2>&1) || { echo "$output"; exit 1; }
-if ! grep -q "^\[       OK \] $test_name" <<<"$output"; then
+if ! grep -q '^\[  PASSED  \]' <<<"$output" || grep -q '^\[  SKIPPED \]' <<<"$output"; then
     echo "$output"
-    echo "$test_name did not run" >&2
+    echo "the writer's tests did not all run and pass as $user" >&2
     exit 1
 fi
-echo "$test_name passed as $user"
+echo "the writer's tests passed as $user: $(grep -c '^\[       OK \]' <<<"$output") of them"

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// What the map file reader and writer need of the operating system, with one implementation per
+// system (posix/nativefile.cpp). Only the map library uses it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace tilemap::detail {
+
+// A regular file open for reading. Opening never blocks and never waits for a writer: whatever
+// the name turns out to be is opened first and checked afterwards, so a pipe or a device swapped
+// in after a check is refused all the same.
+class InputFile {
+public:
+    // Throws MapFileError "cannot open NAME for reading: REASON"; a directory's reason is the
+    // system's text for it, anything else that is not a regular file's "it is not a regular file".
+    explicit InputFile(const std::filesystem::path& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // In bytes, as the file system reports it; files under /proc report 0 whatever they hold.
+    std::uint64_t size() const { return mSize; }
+
+    // Up to count bytes; 0 at the end of the file, or on a failure, which error then holds.
+    std::size_t read(char* buffer, std::size_t count, std::error_code& error);
+
+private:
+    std::intptr_t mHandle = -1; // the system's descriptor or handle
+    std::uint64_t mSize = 0;
+};
+
+// Puts bytes in place of the file at path as writeMapFile describes. Throws MapFileError.
+void replaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// On by default. Tests turn it off to run the named temporary file that replaceFile falls back to
+// where the file system has no unnamed ones.
+void setUnnamedTemporaryFiles(bool allowed);
+
+} // namespace tilemap::detail

@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: MIT
+// The map file's reading and saving on Linux.
+#include "map/nativefile.h"
+
+#include "map/mapfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+#include <utility>
+
+namespace tilemap::detail {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errorText(int error) {
+    return error == 0 ? std::string("unknown reason") : std::system_category().message(error);
+}
+
+bool gUnnamedTemporaryFiles = true;
+
+constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+
+std::string typeProblem(mode_t mode) {
+    return S_ISDIR(mode) ? errorText(EISDIR) : std::string("it is not a regular file");
+}
+
+} // namespace
+
+InputFile::InputFile(const fs::path& path) {
+    const auto fail = [&](const std::string& reason) {
+        throw MapFileError("cannot open " + path.string() + " for reading: " + reason);
+    };
+    // Opening some devices does something (a watchdog starts counting), so a name that is plainly
+    // no regular file is not opened at all; the check after the open is the one that counts.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        fail(typeProblem(info.st_mode));
+    }
+    // O_NONBLOCK: a pipe opens without waiting for a writer, and a /proc file that stat calls
+    // regular but that would wait for data (kmsg) reports that instead of blocking.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(errorText(errno));
+    }
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(errorText(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fail(typeProblem(info.st_mode));
+    }
+    mHandle = fd;
+    mSize = static_cast<std::uint64_t>(info.st_size);
+}
+
+InputFile::~InputFile() {
+    ::close(static_cast<int>(mHandle));
+}
+
+std::size_t InputFile::read(char* buffer, std::size_t count, std::error_code& error) {
+    for (;;) {
+        const ssize_t got = ::read(static_cast<int>(mHandle), buffer, count);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            error.assign(errno, std::system_category());
+            return 0;
+        }
+    }
+}
+
+namespace {
+
+// The target's name and six random letters and digits, for a name no other save picks at the
+// same time.
+fs::path temporaryNameFor(const fs::path& target) {
+    static constexpr std::string_view kCharacters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, kCharacters.size() - 1);
+    std::string suffix = ".XXXXXX";
+    for (std::size_t i = 1; i < suffix.size(); ++i) {
+        suffix[i] = kCharacters[pick(device)];
+    }
+    fs::path name = target;
+    name += suffix;
+    return name;
+}
+
+// One save: the checks a plain open for writing would make, then a complete new file under a
+// temporary name that is renamed over the target.
+class Save {
+public:
+    Save(const fs::path& path, std::string_view bytes)
+        : mSubject(path.string())
+        , mTarget(path)
+        , mBytes(bytes) {}
+    ~Save();
+    Save(const Save&) = delete;
+    Save& operator=(const Save&) = delete;
+
+    void run();
+
+private:
+    [[noreturn]] void fail(const std::string& reason) const;
+    [[noreturn]] void fail(const char* what, int error) const;
+    void followLinks();
+    void examineTarget();
+    bool createTemporary();
+    int createNamed(mode_t mode);
+    void fillTemporary();
+    void nameUnnamed();
+    void writeAll();
+    void writeInPlace();
+
+    std::string mSubject; // the name in messages
+    fs::path mTarget;     // the file itself, past any links
+    std::string_view mBytes;
+    bool mExists = false;
+    struct stat mOld {};
+    int mFd = -1;
+    fs::path mTemporaryName; // empty while the temporary file has no name, and once renamed
+    bool mInPlace = false;
+};
+
+Save::~Save() {
+    if (mFd >= 0) {
+        ::close(mFd);
+    }
+    if (!mTemporaryName.empty()) {
+        ::unlink(mTemporaryName.c_str());
+    }
+}
+
+void Save::fail(const std::string& reason) const {
+    throw MapFileError("cannot save " + mSubject + ": " + reason);
+}
+
+void Save::fail(const char* what, int error) const {
+    fail(what + (": " + errorText(error)));
+}
+
+void Save::run() {
+    followLinks();
+    examineTarget();
+    if (!createTemporary()) {
+        writeInPlace();
+        return;
+    }
+    fillTemporary();
+    if (mTemporaryName.empty()) {
+        nameUnnamed();
+    }
+    if (::close(std::exchange(mFd, -1)) != 0) {
+        fail("cannot close the temporary file", errno);
+    }
+    if (::rename(mTemporaryName.c_str(), mTarget.c_str()) != 0) {
+        fail("cannot replace the file", errno);
+    }
+    mTemporaryName.clear();
+    // Best effort: the rename has happened, this only makes it survive a power cut sooner.
+    const fs::path folder = mTarget.has_parent_path() ? mTarget.parent_path() : fs::path(".");
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
+// The link stays and the file it leads to is replaced, as an open for writing would write
+// through it; a link to nowhere gets its file created.
+void Save::followLinks() {
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(mTarget.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            break;
+        }
+        if (hops == 40) {
+            fail("cannot follow its links", ELOOP);
+        }
+        std::error_code error;
+        const fs::path link = fs::read_symlink(mTarget, error);
+        if (error) {
+            fail("cannot read the link", error.value());
+        }
+        mTarget = link.is_absolute() ? link : mTarget.parent_path() / link;
+    }
+    if (mTarget != fs::path(mSubject)) {
+        mSubject += " (a link to " + mTarget.string() + ")";
+    }
+}
+
+void Save::examineTarget() {
+    if (::stat(mTarget.c_str(), &mOld) != 0) {
+        // A missing folder is reported when the temporary file cannot be created in it.
+        if (errno != ENOENT) {
+            fail("cannot look at it", errno);
+        }
+        return;
+    }
+    mExists = true;
+    if (!S_ISREG(mOld.st_mode)) {
+        fail(typeProblem(mOld.st_mode));
+    }
+    // Refused exactly when a plain open for writing would be: root writes a 0444 file.
+    if (::faccessat(AT_FDCWD, mTarget.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (errno == EACCES) {
+            fail("it is read-only");
+        }
+        fail("cannot write it", errno);
+    }
+}
+
+// False when the folder takes no new file but the target exists.
+bool Save::createTemporary() {
+    const fs::path folder = mTarget.has_parent_path() ? mTarget.parent_path() : fs::path(".");
+    // A new map gets what the umask and the folder's default ACL leave of 0666, as the kernel
+    // creates it; an existing one's mode and owner are copied before any byte is written.
+    const mode_t mode = mExists ? S_IRUSR | S_IWUSR : 0666;
+    int error = EOPNOTSUPP;
+    if (gUnnamedTemporaryFiles) {
+        // Unnamed until complete, so a save that is killed leaves nothing behind.
+        mFd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        error = mFd >= 0 ? 0 : errno;
+    }
+    // File systems without unnamed files say EOPNOTSUPP, kernels older than 3.11 EISDIR.
+    if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL) {
+        error = createNamed(mode);
+    }
+    if (error == 0) {
+        return true;
+    }
+    if ((error == EACCES || error == EPERM) && mExists) {
+        return false;
+    }
+    fail("cannot create a temporary file beside it", error);
+}
+
+// Returns the error, or 0.
+int Save::createNamed(mode_t mode) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path name = temporaryNameFor(mTarget);
+        mFd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (mFd >= 0) {
+            mTemporaryName = std::move(name);
+            return 0;
+        }
+        if (errno != EEXIST) {
+            return errno;
+        }
+    }
+    return EEXIST;
+}
+
+void Save::fillTemporary() {
+    if (mExists) {
+        // Whoever saves, the file stays its owner's; where the process may not give it away
+        // (not root, or not a member of the group), it becomes the saver's.
+        [[maybe_unused]] const int ignored = ::fchown(mFd, mOld.st_uid, mOld.st_gid);
+        // After fchown, which may clear permission bits.
+        if (::fchmod(mFd, mOld.st_mode & kPermissionBits) != 0) {
+            fail("cannot set the permissions of the temporary file", errno);
+        }
+    }
+    writeAll();
+    if (::fsync(mFd) != 0) {
+        fail("cannot flush the temporary file to disk", errno);
+    }
+}
+
+// The complete file gets a name beside the target; the rename follows at once. /proc's link to
+// the descriptor needs no privilege; AT_EMPTY_PATH, for a system without /proc, needs
+// CAP_DAC_READ_SEARCH.
+void Save::nameUnnamed() {
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(mFd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path name = temporaryNameFor(mTarget);
+        int result =
+            ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (result != 0 && errno == ENOENT) {
+            result = ::linkat(mFd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        }
+        if (result == 0) {
+            mTemporaryName = std::move(name);
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    fail("cannot give the temporary file a name", errno);
+}
+
+void Save::writeAll() {
+    std::size_t done = 0;
+    while (done < mBytes.size()) {
+        const ssize_t written =
+            ::pwrite(mFd, mBytes.data() + done, mBytes.size() - done, static_cast<off_t>(done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            fail(mInPlace ? "cannot write it" : "cannot write the temporary file", errno);
+        }
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+// The one save that is not atomic: the folder takes no new file, but the file itself may be
+// written, so it is, as a plain save would. The bytes are all prepared by now; they go over the
+// old ones before the length is cut, so a save cut short leaves a file of the old length holding
+// the new map first, never an empty one.
+void Save::writeInPlace() {
+    mInPlace = true;
+    mFd = ::open(mTarget.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (mFd < 0) {
+        fail("cannot open it for writing", errno);
+    }
+    struct stat info {};
+    if (::fstat(mFd, &info) != 0) {
+        fail("cannot look at it", errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        fail(typeProblem(info.st_mode));
+    }
+    writeAll();
+    if (::ftruncate(mFd, static_cast<off_t>(mBytes.size())) != 0) {
+        fail("cannot cut the file to its new length", errno);
+    }
+    if (::fsync(mFd) != 0) {
+        fail("cannot flush the file to disk", errno);
+    }
+    if (::close(std::exchange(mFd, -1)) != 0) {
+        fail("cannot close the file", errno);
+    }
+}
+
+} // namespace
+
+void replaceFile(const fs::path& path, std::string_view bytes) {
+    Save(path, bytes).run();
+}
+
+void setUnnamedTemporaryFiles(bool allowed) {
+    gUnnamedTemporaryFiles = allowed;
+}
+
+} // namespace tilemap::detail

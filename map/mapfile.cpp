@@ -201,6 +201,11 @@ MapFileError tooLarge(const std::string& fileName, std::uint64_t size) {
 
 } // namespace
 
+std::string detail::pathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 MapFileError::MapFileError(const std::string& message, int32_t row, int32_t column)
     : std::runtime_error(message)
     , mRow(row)
@@ -226,7 +231,7 @@ void readMap(std::istream& in, TileMap& map, const std::string& fileName) {
 }
 
 void loadMapFile(TileMap& map, const std::filesystem::path& path) {
-    const std::string fileName = path.string();
+    const std::string fileName = detail::pathText(path);
     detail::InputFile file(path);
     if (file.size() > kMapFileLimitBytes) {
         throw tooLarge(fileName, file.size());
@@ -277,7 +282,7 @@ void writeMap(std::ostream& out, const TileMap& map, const std::string& fileName
 
 void writeMapFile(const TileMap& map, const std::filesystem::path& path) {
     // Every cell is checked before anything is created, so a bad cell leaves no trace.
-    detail::replaceFile(path, mapFileBytes(map, path.string()));
+    detail::replaceFile(path, mapFileBytes(map, detail::pathText(path)));
 }
 
 } // namespace tilemap

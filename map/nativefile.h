@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 // What the map file reader and writer need of the operating system, with one implementation per
-// system (posix/nativefile.cpp). Only the map library uses it.
+// system (posix/nativefile.cpp, win32/nativefile.cpp). Only the map library uses it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
 namespace tilemap::detail {
+
+// A path as UTF-8 text, for messages: Windows' UTF-16 names converted, elsewhere the bytes as
+// they are.
+std::string pathText(const std::filesystem::path& path);
 
 // A regular file open for reading. Opening never blocks and never waits for a writer: whatever
 // the name turns out to be is opened first and checked afterwards, so a pipe or a device swapped

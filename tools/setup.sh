@@ -12,6 +12,8 @@ packages=(
 )
 if [ "${1:-}" = test ]; then
     packages+=(xvfb xauth xdotool libxtst6 x11-utils imagemagick python3 clang libclang-rt-14-dev)
+    # The Windows program: cross compiler, Debian's googletest sources for its tests, Wine.
+    packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 fi
 
 missing=()

@@ -12,6 +12,7 @@ stages=(
     tools/map-memory.sh
     tools/fuzz-map-reader.sh
     tools/sanitize.sh
+    tools/windows-tests.sh
 )
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEMAP_WERROR=ON

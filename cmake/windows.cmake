@@ -1,0 +1,28 @@
+# SPDX-License-Identifier: MIT
+# The Windows build, included by the top-level CMakeLists.txt after the map library. Its tests
+# run under Wine: cmake/wine-run.sh runs them in the prefix that tools/windows-tests.sh makes in
+# the build folder.
+enable_language(RC)
+
+# The tile pictures, as BITMAP resources, and the manifest.
+add_library(tileresources OBJECT assets/tiles.rc assets/tileresources.h)
+tilemap_layer(tileresources assets)
+set_source_files_properties(assets/tiles.rc PROPERTIES OBJECT_DEPENDS
+    "${PROJECT_SOURCE_DIR}/app/tilemap-editor.manifest")
+
+if(TILEMAP_BUILD_TESTS)
+    if(CMAKE_CROSSCOMPILING)
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh
+            ${PROJECT_BINARY_DIR}/wineprefix)
+    endif()
+    enable_testing()
+    # Debian's googletest sources, built with the cross compiler.
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    include(GoogleTest)
+    # Listed when ctest runs, in the prefix it runs in, not at build time.
+    set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+    add_subdirectory(tests/map)
+    add_subdirectory(tests/win32)
+endif()

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The Windows program's resources: the tile pictures draw as the BMP files they were made from,
+// and the manifest brings in version 6 of the common controls.
+
+#include "assets/tileresources.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTileSize = 39;
+
+// The pixels of a committed picture as 0xRRGGBB, top row first. The files are 24-bit, bottom-up,
+// rows padded to 120 bytes, pixels from byte 54 (checked by tile_pictures_test on Linux).
+std::vector<std::uint32_t> filePixels(const std::string& name) {
+    std::ifstream file(std::filesystem::path(ASSETS_DIR) / name, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
+    std::vector<std::uint32_t> pixels;
+    if (bytes.size() != 54 + 120 * kTileSize) {
+        return pixels;
+    }
+    for (int y = 0; y < kTileSize; ++y) {
+        for (int x = 0; x < kTileSize; ++x) {
+            const unsigned char* p = &bytes[54 + (kTileSize - 1 - y) * 120 + x * 3];
+            pixels.push_back(std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
+        }
+    }
+    return pixels;
+}
+
+// Draws the resource into a 32-bit DIB section, the way the program draws into its kept image,
+// and returns what landed there.
+std::vector<std::uint32_t> drawnPixels(int resource) {
+    HBITMAP picture =
+        static_cast<HBITMAP>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
+                                          IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (picture == nullptr) {
+        return {};
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = kTileSize;
+    info.bmiHeader.biHeight = -kTileSize;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP target = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC source = ::CreateCompatibleDC(nullptr);
+    HDC destination = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ oldSource = ::SelectObject(source, picture);
+    HGDIOBJ oldDestination = ::SelectObject(destination, target);
+    ::BitBlt(destination, 0, 0, kTileSize, kTileSize, source, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(first, first + kTileSize * kTileSize);
+    for (std::uint32_t& pixel : pixels) {
+        pixel &= 0xffffff;
+    }
+    ::SelectObject(destination, oldDestination);
+    ::SelectObject(source, oldSource);
+    ::DeleteDC(destination);
+    ::DeleteDC(source);
+    ::DeleteObject(target);
+    ::DeleteObject(picture);
+    return pixels;
+}
+
+TEST(TileResources, DrawAsTheirFiles) {
+    for (int tile = 0; tile < 9; ++tile) {
+        for (const bool greyed : {false, true}) {
+            const std::string name =
+                "tile" + std::to_string(tile) + (greyed ? "_grey" : "") + ".bmp";
+            SCOPED_TRACE(name);
+            const std::vector<std::uint32_t> expected = filePixels(name);
+            ASSERT_EQ(expected.size(), std::size_t{kTileSize * kTileSize});
+            const std::vector<std::uint32_t> drawn =
+                drawnPixels((greyed ? kGreyedTileBitmapFirst : kTileBitmapFirst) + tile);
+            ASSERT_EQ(drawn.size(), expected.size()) << "no such resource";
+            int differing = 0;
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                differing += drawn[i] != expected[i];
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+// The program imports the common controls, as this test does; which copy the loader gives follows
+// from the manifest. Version 6 lives in the side-by-side store (Wine's DllGetVersion says 5 for
+// both copies, so the copy's folder is what tells them apart).
+TEST(Manifest, BringsInCommonControls6) {
+    const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    ASSERT_TRUE(::InitCommonControlsEx(&classes));
+    wchar_t name[MAX_PATH] = {};
+    ASSERT_GT(::GetModuleFileNameW(::GetModuleHandleW(L"comctl32.dll"), name, MAX_PATH), 0u);
+    std::wstring path(name);
+    std::transform(path.begin(), path.end(), path.begin(), ::towlower);
+    EXPECT_NE(path.find(L"\\winsxs\\amd64_microsoft.windows.common-controls_6595b64144ccf1df_6.0."),
+              std::wstring::npos)
+        << "comctl32 came from " << std::filesystem::path(path).string();
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Cross-builds the Windows program and its tests in build-win64 (see cmake/windows.cmake) and runs
+# the tests under Wine, in a prefix made afresh for this run inside the build folder.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-win64"
+jobs=$(nproc)
+
+(cd "$root" && cmake --preset win64)
+cmake --build "$build" -j "$jobs"
+
+export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all
+# No .NET or HTML engine: the prefix is made without asking to download them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# A server left from an earlier run would keep serving the old prefix's files.
+if [ -d "$WINEPREFIX" ]; then
+    wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+fi
+# Whatever happens below, the prefix's server and every program still running in it end.
+trap 'wineserver -k 2>/dev/null || true' EXIT
+timeout 120 wineboot -i
+# A server that stays up between the tests, warmed by one program: otherwise each test's start
+# waits for a fresh server, and Wine's helpers hold each test's output open after it ends. The
+# one wineboot left running for a few seconds gives way to it.
+wineserver -k
+wineserver -p >/dev/null 2>&1 </dev/null
+timeout 60 wine cmd /c exit
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120

@@ -5,7 +5,7 @@
 enable_language(RC)
 
 # The tile pictures, as BITMAP resources, and the manifest.
-add_library(tileresources OBJECT assets/tiles.rc assets/tileresources.h)
+add_library(tileresources OBJECT assets/tiles.rc assets/tilepictures.h)
 tilemap_layer(tileresources assets)
 set_source_files_properties(assets/tiles.rc PROPERTIES OBJECT_DEPENDS
     "${PROJECT_SOURCE_DIR}/app/tilemap-editor.manifest")

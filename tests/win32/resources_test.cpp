@@ -2,7 +2,7 @@
 // The Windows program's resources: the tile pictures draw as the BMP files they were made from,
 // and the manifest brings in version 6 of the common controls.
 
-#include "assets/tileresources.h"
+#include "assets/tilepictures.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +43,10 @@ std::vector<std::uint32_t> filePixels(const std::string& name) {
 
 // Draws the resource into a 32-bit DIB section, the way the program draws into its kept image,
 // and returns what landed there.
-std::vector<std::uint32_t> drawnPixels(int resource) {
-    HBITMAP picture =
-        static_cast<HBITMAP>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
-                                          IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+std::vector<std::uint32_t> drawnPixels(const std::string& resource) {
+    const std::wstring name(resource.begin(), resource.end());
+    HBITMAP picture = static_cast<HBITMAP>(::LoadImageW(::GetModuleHandleW(nullptr), name.c_str(),
+                                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (picture == nullptr) {
         return {};
     }
@@ -87,7 +87,7 @@ TEST(TileResources, DrawAsTheirFiles) {
             const std::vector<std::uint32_t> expected = filePixels(name);
             ASSERT_EQ(expected.size(), std::size_t{kTileSize * kTileSize});
             const std::vector<std::uint32_t> drawn =
-                drawnPixels((greyed ? kGreyedTileBitmapFirst : kTileBitmapFirst) + tile);
+                drawnPixels(greyed ? greyedTilePictureResource(tile) : tilePictureResource(tile));
             ASSERT_EQ(drawn.size(), expected.size()) << "no such resource";
             int differing = 0;
             for (std::size_t i = 0; i < drawn.size(); ++i) {

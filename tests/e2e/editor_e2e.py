@@ -2,9 +2,14 @@
 """End-to-end tests of the editor as a user meets it. Usage: editor_e2e.py EDITOR TEST."""
 
 import os
+import resource
+import shutil
 import signal
+import subprocess
 import sys
+import tempfile
 import time
+from pathlib import Path
 
 from harness import (
     CLIENT_HEIGHT,
@@ -12,6 +17,7 @@ from harness import (
     MAP_PIXELS,
     TILE,
     Failure,
+    WAIT_SECONDS,
     FakePointer,
     Session,
     folder_contents,
@@ -167,12 +173,116 @@ def bad_map(executable):
         check(not session.windows("Form1") and not session.windows("Form2"), "a form opened over a bad map")
         text = session.stderr()
         check(str(session.folder / "MyMap.txt") in text and "line 5" in text, f"unexpected message: {text}")
-        session.xdotool("windowfocus", box)
-        wait_until("the message to take the focus", lambda: session.xdotool("getwindowfocus").split() == [str(box)])
-        session.xdotool("key", "Return")
-        status = session.wait_for_exit()
-        check(status == 1, f"the editor ended with status {status}")
+        dismiss_fatal_message(session, box)
         check(folder_contents(session.folder) == session.before, "the program folder changed")
+
+
+def dismiss_fatal_message(session, box):
+    """Answers the message box with Return; the program must then end with status 1."""
+    session.xdotool("windowfocus", box)
+    wait_until("the message to take the focus", lambda: session.xdotool("getwindowfocus").split() == [str(box)])
+    session.xdotool("key", "Return")
+    status = session.wait_for_exit()
+    check(status == 1, f"the editor ended with status {status}")
+
+
+def odd_folder_name(executable):
+    """A program folder whose name is no UTF-8 is found all the same, and its map is shown."""
+    with Session(executable, PATTERN, folder_name=os.fsdecode(b"maps \xe9t\xe9 \xff")) as session:
+        session.arrange()
+        session.expect_view(pattern_map())
+
+
+class LongPathSession(Session):
+    """The program and its map in a folder whose path is longer than PATH_MAX (4096 bytes), started
+    from there: every step is made relative to the one before, since no call takes the whole."""
+
+    STEPS = ["d" * 250] * 20
+
+    def _start_editor(self):
+        self.elsewhere.mkdir()
+        self.folder.mkdir()
+        program = Path(self.executable).read_bytes()
+        fd = os.open(self.folder, os.O_RDONLY | os.O_DIRECTORY)
+        try:
+            for step in self.STEPS:
+                os.mkdir(step, dir_fd=fd)
+                inner = os.open(step, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+                os.close(fd)
+                fd = inner
+            for name, data, mode in (("tilemap-editor", program, 0o755), ("MyMap.txt", PATTERN, 0o644)):
+                out = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL, mode, dir_fd=fd)
+                with os.fdopen(out, "wb") as file:
+                    file.write(data)
+        finally:
+            os.close(fd)
+
+        def enter():
+            for step in self.STEPS:
+                os.chdir(step)
+
+        self.launch(["./tilemap-editor"], self.folder, enter=enter)
+
+
+class DeletedFolderSession(Session):
+    """The program started from a folder that is gone by then: it runs from an open descriptor of
+    its file, whose folder and name were removed."""
+
+    def _start_editor(self):
+        self.elsewhere.mkdir()
+        self.folder.mkdir()
+        program = self.folder / "tilemap-editor"
+        shutil.copy2(self.executable, program)
+        (self.folder / "MyMap.txt").write_bytes(PATTERN)
+        fd = os.open(program, os.O_RDONLY | os.O_CLOEXEC)
+        try:
+            shutil.rmtree(self.folder)
+            self.launch([f"/proc/self/fd/{fd}"], self.elsewhere, pass_fds=(fd,))
+        finally:
+            os.close(fd)
+
+
+def folder_not_found(session_type):
+    """Where the system cannot say which folder holds the program, it says so in a message box
+    and ends with status 1, and reads no map file from anywhere else (the root folder, say)."""
+
+    def test(executable):
+        with session_type(executable, PATTERN) as session:
+            box = session.window("Tile map editor")
+            check(not session.windows("Form1") and not session.windows("Form2"), "a form opened")
+            text = session.stderr()
+            check("tilemap-editor: cannot find the folder of the program: " in text, f"unexpected message: {text}")
+            check("MyMap.txt" not in text, f"a map file was looked for: {text}")
+            dismiss_fatal_message(session, box)
+
+    return test
+
+
+def no_display(executable):
+    """Without a display, or with a platform plugin that does not exist, the program says in one
+    line that no display could be opened and ends with status 1, leaving no core file."""
+    for name, setting in (("no display", {}), ("no such platform plugin", {"QT_QPA_PLATFORM": "nonexistent"})):
+        with tempfile.TemporaryDirectory(prefix="tilemap-e2e-") as root:
+            env = {key: value for key, value in os.environ.items()
+                   if not key.startswith(("QT_", "WAYLAND", "DISPLAY", "XDG_SESSION"))}
+            env.update(setting, XDG_RUNTIME_DIR=root)
+            soft, hard = resource.getrlimit(resource.RLIMIT_CORE)
+            result = subprocess.run(
+                [executable],
+                cwd=root,
+                env=env,
+                stdin=subprocess.DEVNULL,
+                capture_output=True,
+                timeout=WAIT_SECONDS,
+                # A core file, if the program dumped one, should land here.
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (hard, hard)),
+            )
+            lines = result.stderr.decode(errors="replace").splitlines()
+            check(result.returncode == 1, f"{name}: status {result.returncode}, standard error: {lines}")
+            check(len(lines) == 1 and lines[0].startswith("tilemap-editor: no display could be opened: "),
+                  f"{name}: standard error is not the one line: {lines}")
+            left = [path.name for path in Path(root).iterdir() if path.name.startswith("core")]
+            check(not left, f"{name}: core files left: {left}")
 
 
 def palette_on_top(executable):
@@ -198,6 +308,10 @@ TESTS = {
     "wide": wide,
     "close": close,
     "bad-map": bad_map,
+    "odd-folder-name": odd_folder_name,
+    "folder-path-too-long": folder_not_found(LongPathSession),
+    "folder-deleted": folder_not_found(DeletedFolderSession),
+    "no-display": no_display,
     "palette-on-top": palette_on_top,
 }
 

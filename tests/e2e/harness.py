@@ -156,13 +156,13 @@ class Session:
     running editor. Use as a context manager; all positions are in screen pixels unless named
     client positions."""
 
-    def __init__(self, executable, map_bytes=None, scale=1, screen=(1280, 1024)):
-        """Copies the executable into a fresh folder beside a MyMap.txt of map_bytes, or with no
-        map_bytes runs it where it is (an installed copy, say). With no executable only the
-        display is started, for a command of the caller's own."""
+    def __init__(self, executable, map_bytes=None, scale=1, screen=(1280, 1024), folder_name="program"):
+        """Copies the executable into a fresh folder (named folder_name) beside a MyMap.txt of
+        map_bytes, or with no map_bytes runs it where it is (an installed copy, say). With no
+        executable only the display is started, for a command of the caller's own."""
         self.executable, self.map_bytes, self.scale, self.screen = executable, map_bytes, scale, screen
         self.root = Path(tempfile.mkdtemp(prefix="tilemap-e2e-"))
-        self.folder = self.root / "program"
+        self.folder = self.root / folder_name
         self.elsewhere = self.root / "cwd"  # the program must not care where it is started from
         self.xvfb = self.editor = None
         self.display = None
@@ -246,15 +246,26 @@ class Session:
             shutil.copy2(self.executable, program)
             (self.folder / "MyMap.txt").write_bytes(self.map_bytes)
             self.before = folder_contents(self.folder)
+        self.launch([str(program)], self.elsewhere)
+
+    def launch(self, args, cwd, enter=None, pass_fds=()):
+        """Starts the editor as args in cwd; enter, if given, runs in the child just before."""
+
+        def prepare():
+            if enter:
+                enter()
+            _die_with_parent()
+
         self.stderr_path = self.root / "stderr.txt"
         self.editor = subprocess.Popen(
-            [str(program)],
-            cwd=self.elsewhere,
+            args,
+            cwd=cwd,
             env=self.environment(),
             stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
             stderr=open(self.stderr_path, "wb"),
-            preexec_fn=_die_with_parent,
+            pass_fds=pass_fds,
+            preexec_fn=prepare,
         )
 
     def stderr(self):

@@ -7,13 +7,109 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace winlayer {
+
+namespace {
+
+// Qt's messages while the application object is made. Without a display the platform plugin
+// fails there with a fatal message, after which Qt aborts (a core file, and advice to reinstall);
+// the program says instead in one line that no display could be opened, with Qt's reasons, and
+// ends with status 1. Messages of a start-up that works are passed on afterwards.
+class StartupMessages {
+public:
+    StartupMessages() {
+        sInstance = this;
+        mPrevious = qInstallMessageHandler(&StartupMessages::handle);
+    }
+    ~StartupMessages() {
+        {
+            std::lock_guard lock(sMutex);
+            qInstallMessageHandler(mPrevious);
+            sInstance = nullptr;
+        }
+        for (const Held& message : mHeld) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+            mPrevious(message.type, context, message.text);
+        }
+    }
+    StartupMessages(const StartupMessages&) = delete;
+    StartupMessages& operator=(const StartupMessages&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        std::string category;
+        QString text;
+    };
+
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        std::lock_guard lock(sMutex);
+        if (!sInstance) // a thread of the plugin's, just as the handler was taken down
+            return;
+        if (type == QtFatalMsg)
+            noDisplay(text);
+        sInstance->mHeld.push_back({type, context.category ? context.category : "", text});
+    }
+
+    [[noreturn]] static void noDisplay(const QString& fatal) {
+        QStringList reasons;
+        for (const Held& message : sInstance->mHeld)
+            if (message.category.starts_with("qt.qpa"))
+                reasons << sentence(message.text);
+        if (reasons.isEmpty())
+            reasons << sentence(fatal.section(u'.', 0, 0));
+        constexpr QStringView available = u"Available platform plugins are: ";
+        if (const qsizetype at = fatal.indexOf(available); at >= 0)
+            reasons << QStringLiteral("the platform plugins there are: ") +
+                           sentence(fatal.mid(at + available.size()));
+        const QString line = QStringLiteral("tilemap-editor: no display could be opened: ") +
+                             reasons.join(QStringLiteral("; ")) + QStringLiteral(" (") +
+                             setting("DISPLAY") + QStringLiteral(", ") +
+                             setting("WAYLAND_DISPLAY") + QStringLiteral(", ") +
+                             setting("QT_QPA_PLATFORM") + QStringLiteral(")\n");
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        // Not abort(): nothing is wrong with the program, and no core file is wanted.
+        std::_Exit(1);
+    }
+
+    static QString sentence(const QString& text) {
+        QString trimmed = text.trimmed();
+        while (trimmed.endsWith(u'.'))
+            trimmed.chop(1);
+        return trimmed;
+    }
+
+    static QString setting(const char* name) {
+        if (!qEnvironmentVariableIsSet(name))
+            return QString::fromLatin1(name) + QStringLiteral(" is not set");
+        return QString::fromLatin1(name) + QStringLiteral(" is \"") + qEnvironmentVariable(name) +
+               u'"';
+    }
+
+    static inline std::mutex sMutex;
+    static inline StartupMessages* sInstance = nullptr;
+    QtMessageHandler mPrevious = nullptr;
+    std::vector<Held> mHeld;
+};
+
+} // namespace
 
 Application::Native::Native(int argc, char** argv) {
     static char fallbackName[] = "tilemap-editor";
     mArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
-    mApplication = std::make_unique<QApplication>(mArgc, mArgv);
+    {
+        StartupMessages messages;
+        mApplication = std::make_unique<QApplication>(mArgc, mArgv);
+    }
     // Painting follows every reported pointer position: none may be merged away. Set only now,
     // because the xcb platform turns merging on while the application is being constructed.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);

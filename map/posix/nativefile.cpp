@@ -188,6 +188,18 @@ void Save::followLinks() {
         if (hops == 40) {
             fail("cannot follow its links", ELOOP);
         }
+        // The kernel's rule for following links (fs.protected_symlinks, on by default), which a
+        // link followed by hand would bypass: in a sticky folder that anyone may write, such as
+        // /tmp, only a link of the saver's own or of the folder's owner is followed, so nobody
+        // can plant one that makes root overwrite another file. Applied even where the rule is
+        // turned off.
+        const fs::path folder = mTarget.has_parent_path() ? mTarget.parent_path() : fs::path(".");
+        struct stat folderInfo {};
+        if (info.st_uid != ::geteuid() && ::stat(folder.c_str(), &folderInfo) == 0 &&
+            (folderInfo.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
+            folderInfo.st_uid != info.st_uid) {
+            fail("cannot follow the link", EACCES);
+        }
         std::error_code error;
         const fs::path link = fs::read_symlink(mTarget, error);
         if (error) {

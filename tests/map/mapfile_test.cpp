@@ -590,6 +590,19 @@ const SaveCase kSaveCases[] = {
          fs::create_symlink("maps/New.txt", folder / "MyMap.txt");
      },
      "", "", "maps/New.txt"},
+    // Root follows no one else's link in a sticky folder that anyone may write, as the kernel's
+    // fs.protected_symlinks has it; as anyone else the link is their own.
+    {"OthersLinkInAStickyFolder",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "shared");
+         fs::permissions(folder / "shared", fs::perms(01777));
+         oldMap(folder / "shared" / "Real.txt", fs::perms(0644));
+         fs::create_symlink("Real.txt", folder / "shared" / "MyMap.txt");
+         if (::geteuid() == 0) {
+             ASSERT_EQ(::lchown((folder / "shared" / "MyMap.txt").c_str(), 65534, 65534), 0);
+         }
+     },
+     "cannot follow the link: Permission denied", "", "shared/Real.txt", "shared/MyMap.txt"},
     {"LinkLoop",
      [](const fs::path& folder) {
          fs::create_symlink("Loop.txt", folder / "MyMap.txt");

@@ -2,10 +2,11 @@
 // Checks the committed tile pictures: their BMP layout, the faint grid line, where the
 // roads meet the tile edges (so road tiles join), and that they match a fresh tilegen run.
 
+#include "tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -111,24 +112,15 @@ TEST(TilePictureFiles, HaveTheFixedBmpLayout) {
     }
 }
 
-std::filesystem::path freshDirectory() {
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    auto directory =
-        std::filesystem::temp_directory_path() / ("tilegen_test_" + std::to_string(stamp));
-    std::filesystem::remove_all(directory);
-    return directory;
-}
-
 TEST(TilePictureFiles, AreTheGeneratorsCurrentOutput) {
-    std::filesystem::path directory = freshDirectory();
+    const TempDir directory;
     std::string command = std::string("\"").append(TILEGEN_PATH).append("\" \"");
-    command.append(directory.string()).append("\"");
+    command.append(directory.path().string()).append("\"");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const std::string& name : allFileNames()) {
-        EXPECT_TRUE(readBytes(directory / name) == readBytes(assetPath(name)))
+        EXPECT_TRUE(readBytes(directory.path() / name) == readBytes(assetPath(name)))
             << name << " differs from a fresh tilegen run";
     }
-    std::filesystem::remove_all(directory);
 }
 
 // Mean brightness of one pixel row (horizontal) or column, leaving out the crossing grid lines.

@@ -5,6 +5,7 @@
 #include "map/tilemap.h"
 #include "map/tileset.h"
 #include "samplemap.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -87,29 +88,6 @@ testing::AssertionResult contains(std::string_view text, std::string_view part) 
     }
     return testing::AssertionFailure() << "\"" << text << "\" lacks \"" << part << "\"";
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "map_tests.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        }
-        mPath = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::permissions(mPath, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(mPath, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return mPath; }
-
-private:
-    fs::path mPath;
-};
 
 void writeBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Makes the program's icons from the tile pictures: a 2 x 2 mosaic (house, boat, road, water)
-scaled with nearest neighbour to 64 and 128 pixels, written as PNG into desktop/icons/.
-With --check it writes nothing and fails if the committed icons show other pixels."""
+scaled with nearest neighbour to 48, 64 and 128 pixels, written as PNG into desktop/icons/, and
+the same mosaic as a scalable SVG, one square per mosaic pixel.
+With --check it writes nothing and fails if the committed icons show other pixels: the PNGs are
+decoded and compared pixel by pixel, so any encoder's copy of the same picture passes."""
 
 import struct
 import sys
@@ -12,7 +14,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 ASSETS = HERE.parent / "assets"
 MOSAIC = [[2, 8], [3, 7]]
-SIZES = [64, 128]
+SIZES = [48, 64, 128]
 TILE = 39
 
 
@@ -61,33 +63,128 @@ def png(rows):
     )
 
 
-def png_scanlines(data):
-    """The decoded scanlines of a PNG written by png()."""
-    position, idat = 8, b""
+class NotDecodable(ValueError):
+    pass
+
+
+def _unfilter(kind, line, previous, step):
+    """One PNG scanline without its filter (PNG specification, section 9)."""
+    out = bytearray(line)
+    for i in range(len(out)):
+        left = out[i - step] if i >= step else 0
+        up = previous[i]
+        corner = previous[i - step] if i >= step else 0
+        if kind == 1:
+            out[i] = (out[i] + left) & 0xFF
+        elif kind == 2:
+            out[i] = (out[i] + up) & 0xFF
+        elif kind == 3:
+            out[i] = (out[i] + (left + up) // 2) & 0xFF
+        elif kind == 4:
+            estimate = left + up - corner
+            near = min((abs(estimate - left), 0), (abs(estimate - up), 1), (abs(estimate - corner), 2))[1]
+            out[i] = (out[i] + (left, up, corner)[near]) & 0xFF
+        elif kind != 0:
+            raise NotDecodable(f"filter type {kind}")
+    return out
+
+
+def decode_png(data):
+    """Rows of (r, g, b, a) of an 8-bit, non-interlaced PNG of any colour type."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise NotDecodable("no PNG signature")
+    position, idat, palette, alpha = 8, b"", [], b""
     while position < len(data):
         length = struct.unpack(">I", data[position : position + 4])[0]
-        kind = data[position + 4 : position + 8]
-        if kind == b"IDAT":
-            idat += data[position + 8 : position + 8 + length]
+        kind, body = data[position + 4 : position + 8], data[position + 8 : position + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = [tuple(body[i : i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"tRNS":
+            alpha = body
+        elif kind == b"IDAT":
+            idat += body
         position += 12 + length
-    return zlib.decompress(idat)
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(colour)
+    if depth != 8 or interlace or channels is None:
+        raise NotDecodable(f"bit depth {depth}, colour type {colour}, interlace {interlace}")
+    raw, stride = zlib.decompress(idat), width * channels
+    rows, previous = [], bytes(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        line = _unfilter(raw[start], raw[start + 1 : start + 1 + stride], previous, channels)
+        previous = line
+        pixels = [tuple(line[x : x + channels]) for x in range(0, stride, channels)]
+        if colour == 0:
+            pixels = [(g, g, g, 255) for (g,) in pixels]
+        elif colour == 4:
+            pixels = [(g, g, g, a) for g, a in pixels]
+        elif colour == 2:
+            pixels = [p + (255,) for p in pixels]
+        elif colour == 3:
+            pixels = [palette[i] + ((alpha[i],) if i < len(alpha) else (255,)) for (i,) in pixels]
+        rows.append(pixels)
+    return rows
 
 
-def icon_path(size):
-    return HERE / "icons" / f"tilemap-editor-{size}.png"
+def shows(path, rows):
+    """Whether the PNG at path holds exactly these opaque pixels."""
+    try:
+        decoded = decode_png(path.read_bytes())
+    except (OSError, NotDecodable, zlib.error, struct.error, IndexError, UnboundLocalError):
+        return False
+    return decoded == [[pixel + (255,) for pixel in row] for row in rows]
+
+
+def svg(rows):
+    """The picture as squares of one mosaic pixel each, one path per colour, a row's runs of one
+    colour joined; crisp edges, so it scales like the pixel art it is."""
+    runs = {}
+    for y, row in enumerate(rows):
+        x = 0
+        while x < len(row):
+            end = x
+            while end < len(row) and row[end] == row[x]:
+                end += 1
+            runs.setdefault(row[x], []).append(f"M{x} {y}h{end - x}v1h-{end - x}z")
+            x = end
+    size = len(rows)
+    paths = "".join(
+        f'<path fill="#{r:02x}{g:02x}{b:02x}" d="{"".join(parts)}"/>\n' for (r, g, b), parts in sorted(runs.items())
+    )
+    return (
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 {size} {size}" '
+        f'shape-rendering="crispEdges">\n{paths}</svg>\n'
+    )
+
+
+def icon_path(size, folder=HERE / "icons"):
+    return folder / f"tilemap-editor-{size}.png"
+
+
+def svg_path(folder=HERE / "icons"):
+    return folder / "tilemap-editor.svg"
+
+
+def stale_icons(folder=HERE / "icons"):
+    """The icons in folder that do not show the current mosaic."""
+    picture = mosaic()
+    stale = [str(icon_path(size, folder)) for size in SIZES if not shows(icon_path(size, folder), scaled(picture, size))]
+    svg_file = svg_path(folder)
+    if not svg_file.exists() or svg_file.read_text(encoding="utf-8") != svg(picture):
+        stale.append(str(svg_file))
+    return stale
 
 
 def main(argv):
-    picture = mosaic()
-    stale = []
-    for size in SIZES:
-        rows = scaled(picture, size)
-        if "--check" in argv:
-            path = icon_path(size)
-            if not path.exists() or png_scanlines(path.read_bytes()) != raw_scanlines(rows):
-                stale.append(str(path))
-        else:
-            icon_path(size).write_bytes(png(rows))
+    if "--check" not in argv:
+        picture = mosaic()
+        for size in SIZES:
+            icon_path(size).write_bytes(png(scaled(picture, size)))
+        svg_path().write_text(svg(picture), encoding="utf-8")
+        return 0
+    stale = stale_icons()
     if stale:
         print("out of date, remake with desktop/make-icons.py: " + ", ".join(stale), file=sys.stderr)
         return 1

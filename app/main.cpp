@@ -5,9 +5,24 @@
 #include "winlayer/handler.h"
 
 #include <exception>
+#include <string>
+
+namespace {
+
+winlayer::Identity identity() {
+    winlayer::Identity program;
+    program.id = TILEMAP_APP_ID;
+    program.name = "tilemap-editor";
+    program.version = TILEMAP_VERSION;
+    for (int size : {48, 64, 128})
+        program.iconResources.push_back("icons/tilemap-editor-" + std::to_string(size) + ".png");
+    return program;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    winlayer::Application application(argc, argv);
+    winlayer::Application application(argc, argv, identity());
     try {
         Form2 palette;
         Form1 mapWindow(palette);

@@ -3,6 +3,9 @@
 # tile pictures as Qt resources. Qt is linked PRIVATE everywhere, so no target above these sees it.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 qt_standard_project_setup()
+# Installed, the program finds Qt where the system keeps it: no RUNPATH (Qt's set-up would add
+# $ORIGIN entries, which let a library planted beside the program be loaded).
+set(CMAKE_SKIP_INSTALL_RPATH ON)
 
 # What every target that uses Qt itself links (the backend, the Qt window tests and benchmarks).
 add_library(tilemap_qt INTERFACE)
@@ -39,4 +42,8 @@ add_library(tilepictures STATIC ${PROJECT_BINARY_DIR}/tilepictures.cpp)
 target_link_libraries(tilepictures PRIVATE tilemap_qt)
 qt_add_resources(tilepictures tiles PREFIX /tiles BASE assets FILES ${tile_pictures}
                  OPTIONS --no-compress)
+# The window icon: the installed icons, embedded ("icons/tilemap-editor-<size>.png").
+qt_add_resources(tilepictures icons PREFIX /icons BASE desktop/icons OPTIONS --no-compress FILES
+                 desktop/icons/tilemap-editor-48.png desktop/icons/tilemap-editor-64.png
+                 desktop/icons/tilemap-editor-128.png)
 target_link_libraries(winlayer PRIVATE tilepictures)

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace winlayer {
 
@@ -12,12 +14,24 @@ namespace detail {
 struct Runtime;
 } // namespace detail
 
+// Who the program is to the desktop. Empty fields leave the backend's defaults.
+struct Identity {
+    // Reverse-DNS id: the name of the desktop entry (without ".desktop"), the Wayland app id, the
+    // X11 window class (the second part of WM_CLASS) and the application name.
+    std::string id;
+    std::string name;    // the command's name: the X11 instance name (the first part of WM_CLASS)
+    std::string version; // shown by the desktop and assistive technology
+    // Embedded pictures of the window icon, one per size, named as for Picture::fromResource;
+    // set on every window.
+    std::vector<std::string> iconResources;
+};
+
 // The one application object: it owns the windowing layer's state for the program's lifetime,
 // so it must be created before the first form and destroyed after the last. The program takes
 // no command-line arguments: those it is given are ignored.
 class Application {
 public:
-    Application(int argc, char** argv);
+    Application(int argc, char** argv, const Identity& identity = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

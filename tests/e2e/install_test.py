@@ -1,20 +1,27 @@
 # SPDX-License-Identifier: MIT
 """Installs the build into a fresh prefix and checks what a Linux desktop needs from it: the
-command on PATH, its desktop entry and icons; then starts the installed command and checks that
-it opens the sample map installed beside the executable. Usage: install_test.py CMAKE BUILD_DIR."""
+command on PATH, its desktop entry, AppStream entry, icons and manual page, all valid; then starts
+the installed command and checks that it opens the sample map installed beside the executable,
+with the application id as its window class and the icon on its windows.
+Usage: install_test.py CMAKE BUILD_DIR APP_ID VERSION."""
 
 import configparser
+import importlib.util
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 from harness import WAIT_SECONDS, Failure, Session, read_map
 
 SOURCE = Path(__file__).resolve().parents[2]
+ICON_SIZES = (48, 64, 128)
+_spec = importlib.util.spec_from_file_location("make_icons", SOURCE / "desktop" / "make-icons.py")
+icons = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(icons)
 
 
 def check(condition, message):
@@ -22,13 +29,49 @@ def check(condition, message):
         raise Failure(message)
 
 
-def png_size(path):
-    data = path.read_bytes()
-    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is no PNG")
-    return struct.unpack(">II", data[16:24])
+def validates(command, path):
+    result = subprocess.run([*command, str(path)], capture_output=True, text=True, timeout=WAIT_SECONDS)
+    check(result.returncode == 0, f"{' '.join(command)} {path}:\n{result.stdout}{result.stderr}")
 
 
-def check_layout(prefix):
+def check_desktop_entry(share, app_id):
+    path = share / "applications" / f"{app_id}.desktop"
+    check(path.exists(), f"no desktop entry {path}")
+    validates(["desktop-file-validate"], path)
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str  # keys are case-sensitive
+    entry.read(path, encoding="utf-8")
+    desktop = entry["Desktop Entry"]
+    check(desktop.get("Type") == "Application", "the desktop entry is no application")
+    check(desktop.get("Icon") == app_id, f"the desktop entry's icon is {desktop.get('Icon')!r}")
+    return desktop
+
+
+def check_metainfo(share, app_id, version):
+    path = share / "metainfo" / f"{app_id}.metainfo.xml"
+    check(path.exists(), f"no AppStream entry {path}")
+    validates(["appstreamcli", "validate", "--no-net"], path)
+    component = ElementTree.parse(path).getroot()
+    check(component.findtext("id") == app_id, "the AppStream id is not the application id")
+    check(component.findtext("launchable") == f"{app_id}.desktop", "AppStream launches another entry")
+    check(component.findtext("provides/binary") == "tilemap-editor", "AppStream provides no command")
+    releases = [release.get("version") for release in component.iter("release")]
+    check(releases[:1] == [version], f"the AppStream release is {releases}, not {version}")
+
+
+def check_icons(share, app_id):
+    hicolor = share / "icons" / "hicolor"
+    picture = icons.mosaic()
+    for size in ICON_SIZES:
+        icon = hicolor / f"{size}x{size}" / "apps" / f"{app_id}.png"
+        check(icon.exists(), f"no icon {icon}")
+        check(icons.shows(icon, icons.scaled(picture, size)), f"{icon} is not the {size} x {size} mosaic")
+    svg = hicolor / "scalable" / "apps" / f"{app_id}.svg"
+    check(svg.exists() and svg.read_text(encoding="utf-8") == icons.svg(picture), f"{svg} is not the mosaic")
+
+
+def check_layout(prefix, app_id, version):
+    """Checks the installed tree under prefix; returns the command on PATH."""
     command = prefix / "bin" / "tilemap-editor"
     program_dir = prefix / "libexec" / "tilemap-editor"
     check(command.is_symlink(), f"{command} is no symbolic link")
@@ -36,33 +79,56 @@ def check_layout(prefix):
     check(os.access(command, os.X_OK), f"{command} cannot be run")
     sample = (SOURCE / "app" / "MyMap.txt").read_bytes()
     check((program_dir / "MyMap.txt").read_bytes() == sample, "the sample map is not beside the program")
-
-    entry = configparser.ConfigParser(interpolation=None)
-    entry.optionxform = str  # keys are case-sensitive
-    entry.read(prefix / "share" / "applications" / "tilemap-editor.desktop", encoding="utf-8")
-    desktop = entry["Desktop Entry"]
-    check(desktop.get("Type") == "Application", "the desktop entry is no application")
+    share = prefix / "share"
+    desktop = check_desktop_entry(share, app_id)
     check((prefix / "bin" / desktop.get("Exec", "").split()[0]).exists(), "the entry's Exec is not installed")
-    for size in (64, 128):
-        icon = prefix / "share" / "icons" / "hicolor" / f"{size}x{size}" / "apps" / f"{desktop.get('Icon')}.png"
-        check(icon.exists(), f"no icon {icon}")
-        check(png_size(icon) == (size, size), f"{icon} is not {size} x {size}")
+    check_metainfo(share, app_id, version)
+    check_icons(share, app_id)
+    check((share / "man" / "man1" / "tilemap-editor.1.gz").exists(), "no manual page")
     return command
 
 
+def window_property(session, window, name, form):
+    result = subprocess.run(["xprop", "-id", str(window), "-notype", "-f", name, form, name], env=session.environment(),
+                            capture_output=True, text=True, timeout=WAIT_SECONDS, check=True)
+    return result.stdout.split("=", 1)[-1]
+
+
+def check_window_identity(session, window, app_id):
+    wm_class = window_property(session, window, "WM_CLASS", "8s")
+    check(wm_class.strip() == f'"tilemap-editor", "{app_id}"', f"window {window} has the class {wm_class}")
+    values = [int(value) for value in window_property(session, window, "_NET_WM_ICON", "32c").split(",")]
+    found = {}
+    while values:  # width, height, then width x height ARGB pixels, for each size
+        width, height = values[:2]
+        found[width, height] = values[2 : 2 + width * height]
+        values = values[2 + width * height :]
+    for size in ICON_SIZES:
+        check((size, size) in found, f"window {window} has no {size} x {size} icon, only {sorted(found)}")
+        argb = [(255 << 24) | (r << 16) | (g << 8) | b for row in icons.scaled(icons.mosaic(), size) for r, g, b in row]
+        check(found[size, size] == argb, f"the {size} x {size} icon of window {window} is not the mosaic")
+
+
+def run_installed(prefix, app_id, version):
+    """Checks the tree, then runs its command on its sample map and closes it."""
+    command = check_layout(prefix, app_id, version)
+    with Session(command) as session:
+        windows = session.arrange()
+        session.expect_view(read_map((SOURCE / "app" / "MyMap.txt").read_text()))
+        for window in windows:
+            check_window_identity(session, window, app_id)
+        session.close_window(windows[0])
+        status = session.wait_for_exit()
+        check(status == 0, f"the installed program ended with status {status}:\n{session.stderr()}")
+
+
 def main(argv):
-    cmake, build = argv
+    cmake, build, app_id, version = argv
     prefix = Path(tempfile.mkdtemp(prefix="tilemap-install-"))
     try:
         subprocess.run([cmake, "--install", build, "--prefix", str(prefix)], check=True, timeout=WAIT_SECONDS,
                        stdout=subprocess.DEVNULL)
-        command = check_layout(prefix)
-        with Session(command) as session:
-            mapw, _ = session.arrange()
-            session.expect_view(read_map((SOURCE / "app" / "MyMap.txt").read_text()))
-            session.close_window(mapw)
-            status = session.wait_for_exit()
-            check(status == 0, f"the installed program ended with status {status}:\n{session.stderr()}")
+        run_installed(prefix, app_id, version)
     except (Failure, subprocess.SubprocessError) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1

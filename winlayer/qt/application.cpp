@@ -5,6 +5,7 @@
 #include "winlayer/runtime_p.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -103,13 +104,21 @@ private:
 
 } // namespace
 
-Application::Native::Native(int argc, char** argv) {
+Application::Native::Native(int argc, char** argv, const Identity& identity) {
     static char fallbackName[] = "tilemap-editor";
     mArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
+    if (!identity.name.empty()) {
+        // X11 takes the first part of WM_CLASS from -name, the second from the application name.
+        static char nameOption[] = "-name";
+        mInstanceName = identity.name;
+        mArgv[mArgc++] = nameOption;
+        mArgv[mArgc++] = mInstanceName.data();
+    }
     {
         StartupMessages messages;
         mApplication = std::make_unique<QApplication>(mArgc, mArgv);
     }
+    applyIdentity(identity);
     // Painting follows every reported pointer position: none may be merged away. Set only now,
     // because the xcb platform turns merging on while the application is being constructed.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
@@ -118,9 +127,23 @@ Application::Native::Native(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-Application::Application(int argc, char** argv)
+void Application::Native::applyIdentity(const Identity& identity) {
+    if (!identity.id.empty()) {
+        QCoreApplication::setApplicationName(QString::fromStdString(identity.id));
+        QGuiApplication::setDesktopFileName(QString::fromStdString(identity.id));
+    }
+    if (!identity.version.empty())
+        QCoreApplication::setApplicationVersion(QString::fromStdString(identity.version));
+    QIcon icon;
+    for (const std::string& resource : identity.iconResources)
+        icon.addFile(QStringLiteral(":/") + QString::fromStdString(resource));
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+}
+
+Application::Application(int argc, char** argv, const Identity& identity)
     : mRuntime(std::make_unique<detail::Runtime>())
-    , mNative(std::make_unique<Native>(argc, argv)) {}
+    , mNative(std::make_unique<Native>(argc, argv, identity)) {}
 
 Application::~Application() = default;
 

@@ -39,13 +39,16 @@ public:
 
 class Application::Native {
 public:
-    Native(int argc, char** argv);
+    Native(int argc, char** argv, const Identity& identity);
 
     QApplication& application() { return *mApplication; }
 
 private:
+    static void applyIdentity(const Identity& identity);
+
     int mArgc = 1;
-    char* mArgv[2] = {nullptr, nullptr};
+    std::string mInstanceName;
+    char* mArgv[4] = {nullptr, nullptr, nullptr, nullptr};
     std::unique_ptr<QApplication> mApplication;
 };
 

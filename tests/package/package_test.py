@@ -1,0 +1,59 @@
+# SPDX-License-Identifier: MIT
+"""Unpacks the Debian package into a throw-away root (dpkg -x) and checks it: its name, version,
+architecture and the dependencies dpkg-shlibdeps found, no RUNPATH or RPATH in the program, the
+installed tree as install_test.py checks it, and the installed program started under Xvfb on its
+sample map. Usage: package_test.py DEB APP_ID VERSION."""
+
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+from harness import WAIT_SECONDS, Failure  # noqa: E402
+from install_test import check, run_installed  # noqa: E402
+
+
+def output(*command):
+    return subprocess.run(command, capture_output=True, text=True, check=True, timeout=WAIT_SECONDS).stdout
+
+
+def check_control(deb, version):
+    fields = dict(line.split(": ", 1) for line in output("dpkg-deb", "--field", deb).splitlines() if ": " in line)
+    architecture = output("dpkg", "--print-architecture").strip()
+    check(Path(deb).name == f"tilemap-editor_{version}_{architecture}.deb", f"the package is named {Path(deb).name}")
+    check(fields.get("Package") == "tilemap-editor", f"the package is {fields.get('Package')}")
+    check(fields.get("Version") == version, f"the package has version {fields.get('Version')}, not {version}")
+    check(fields.get("Architecture") == architecture, f"the package is for {fields.get('Architecture')}")
+    depends = [item.split()[0] for item in fields.get("Depends", "").split(",")]
+    for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"):
+        check(library in depends, f"the package does not depend on {library}: {fields.get('Depends')}")
+
+
+def check_no_runpath(program):
+    dynamic = output("readelf", "--dynamic", str(program))
+    found = [line.strip() for line in dynamic.splitlines() if "(RUNPATH)" in line or "(RPATH)" in line]
+    check(not found, f"{program} carries {found}")
+
+
+def main(argv):
+    deb, app_id, version = argv
+    root = Path(tempfile.mkdtemp(prefix="tilemap-package-"))
+    try:
+        check_control(deb, version)
+        subprocess.run(["dpkg", "-x", deb, str(root)], check=True, timeout=WAIT_SECONDS)
+        check_no_runpath(root / "usr" / "libexec" / "tilemap-editor" / "tilemap-editor")
+        check((root / "usr" / "share" / "doc" / "tilemap-editor" / "copyright").exists(), "no copyright file")
+        run_installed(root / "usr", app_id, version)
+    except (Failure, subprocess.SubprocessError) as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

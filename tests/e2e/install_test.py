@@ -122,20 +122,29 @@ def run_installed(prefix, app_id, version):
         check(status == 0, f"the installed program ended with status {status}:\n{session.stderr()}")
 
 
-def main(argv):
-    cmake, build, app_id, version = argv
-    prefix = Path(tempfile.mkdtemp(prefix="tilemap-install-"))
+def in_fresh_folder(prefix, body):
+    """Runs body(folder) on a fresh temporary folder, removed afterwards; gives the exit status."""
+    folder = Path(tempfile.mkdtemp(prefix=prefix))
     try:
-        subprocess.run([cmake, "--install", build, "--prefix", str(prefix)], check=True, timeout=WAIT_SECONDS,
-                       stdout=subprocess.DEVNULL)
-        run_installed(prefix, app_id, version)
+        body(folder)
     except (Failure, subprocess.SubprocessError) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
     finally:
-        shutil.rmtree(prefix, ignore_errors=True)
+        shutil.rmtree(folder, ignore_errors=True)
     print("passed")
     return 0
+
+
+def main(argv):
+    cmake, build, app_id, version = argv
+
+    def install_and_run(prefix):
+        subprocess.run([cmake, "--install", build, "--prefix", str(prefix)], check=True, timeout=WAIT_SECONDS,
+                       stdout=subprocess.DEVNULL)
+        run_installed(prefix, app_id, version)
+
+    return in_fresh_folder("tilemap-install-", install_and_run)
 
 
 if __name__ == "__main__":

@@ -4,15 +4,13 @@ architecture and the dependencies dpkg-shlibdeps found, no RUNPATH or RPATH in t
 installed tree as install_test.py checks it, and the installed program started under Xvfb on its
 sample map. Usage: package_test.py DEB APP_ID VERSION."""
 
-import shutil
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
-from harness import WAIT_SECONDS, Failure  # noqa: E402
-from install_test import check, run_installed  # noqa: E402
+from harness import WAIT_SECONDS  # noqa: E402
+from install_test import check, in_fresh_folder, run_installed  # noqa: E402
 
 
 def output(*command):
@@ -39,20 +37,15 @@ def check_no_runpath(program):
 
 def main(argv):
     deb, app_id, version = argv
-    root = Path(tempfile.mkdtemp(prefix="tilemap-package-"))
-    try:
+
+    def unpack_and_run(root):
         check_control(deb, version)
         subprocess.run(["dpkg", "-x", deb, str(root)], check=True, timeout=WAIT_SECONDS)
         check_no_runpath(root / "usr" / "libexec" / "tilemap-editor" / "tilemap-editor")
         check((root / "usr" / "share" / "doc" / "tilemap-editor" / "copyright").exists(), "no copyright file")
         run_installed(root / "usr", app_id, version)
-    except (Failure, subprocess.SubprocessError) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print("passed")
-    return 0
+
+    return in_fresh_folder("tilemap-package-", unpack_and_run)
 
 
 if __name__ == "__main__":

@@ -21,6 +21,11 @@ winlayer::FormDefinition definition() {
     form.caption = "Form1";
     form.clientWidth = 435;
     form.clientHeight = 389;
+    // What a screen reader says of the map view.
+    form.clientRole = winlayer::ClientRole::Canvas;
+    form.clientName = "Tile map";
+    form.clientDescription = "21 by 21 cells; press and drag to paint the tile selected in the "
+                             "palette";
     return form;
 }
 

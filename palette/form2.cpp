@@ -3,6 +3,7 @@
 
 #include "assets/tilepictures.h"
 #include "map/checked.h"
+#include "map/tileset.h"
 
 #include <memory>
 #include <string>
@@ -57,6 +58,9 @@ void Form2::createTileButtons() {
         button->setDisabledPicture(
             winlayer::Picture::fromResource(greyedTilePictureResource(tile)));
         button->setFocusRect(false);
+        const std::string name(tilemap::tileInfo(tile).name);
+        button->setAccessibleName(name);
+        button->setToolTip(name);
         button->activated.connect([this](int16_t index) { onTileActivated(index); });
         abtnmTile.set(tile, std::move(button));
     }

@@ -26,6 +26,9 @@ class Form;
 // - The activation event is raised by a click with the left button, and by the space key while the
 //   button has focus; it carries the button's index.
 // - `focusrect` True draws a dotted focus rectangle while the button has focus. Default True.
+//   Without it the focus is not drawn, but assistive technology still hears where it is.
+// - A button with both border styles 3 reports itself checked to assistive technology; no other
+//   one does.
 class Plinket {
 public:
     static constexpr int32_t HotBorderStyle = 0x68030010;
@@ -50,6 +53,9 @@ public:
     void setForeColor(uint32_t rgb);    // 0xRRGGBB
     void setHotForeColor(uint32_t rgb); // 0xRRGGBB
     void setFocusRect(bool shown);
+    // What assistive technology reads out for the button, and the tip shown under the pointer.
+    void setAccessibleName(const std::string& name);
+    void setToolTip(const std::string& text);
     void setEnabled(bool enabled);
 
     bool isHot() const;

@@ -24,12 +24,21 @@ enum class UserClose {
     Ignored  // close requests are ignored: only unload() closes the form
 };
 
+// What the client area is to assistive technology.
+enum class ClientRole {
+    Container, // it only holds the form's controls
+    Canvas     // it is a picture the form draws, to be read out by its name
+};
+
 struct FormDefinition {
     std::string caption;
     int clientWidth = 0;  // pixels
     int clientHeight = 0; // pixels
     Frame frame = Frame::Sizable;
     UserClose userClose = UserClose::Unloads;
+    ClientRole clientRole = ClientRole::Container;
+    std::string clientName;        // read out by assistive technology; empty for none
+    std::string clientDescription; // likewise, read after the name
 };
 
 // Pointer buttons and modifier keys as bit sets.

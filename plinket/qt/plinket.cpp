@@ -19,6 +19,9 @@ public:
         , mIndex(index) {
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
+        // Checkable only so that assistive technology hears the selected look as checked: the
+        // check follows the border styles, never a click (see nextCheckState).
+        setCheckable(true);
         connect(this, &QAbstractButton::clicked, this,
                 [this, &owner] { owner.activated.raise(mIndex); });
     }
@@ -35,6 +38,11 @@ public:
 
     bool hot() const { return underMouse() && isEnabled(); }
 
+    void styleChanged() {
+        setChecked(mBorder == Selected && mHotBorder == Selected);
+        update();
+    }
+
     QSize sizeHint() const override {
         const QSize picture =
             mPicture.isNull() ? QSize(16, 16) : winlayer::qt::image(mPicture).size();
@@ -42,6 +50,8 @@ public:
     }
 
 protected:
+    void nextCheckState() override {}
+
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Button));
@@ -157,7 +167,7 @@ void Plinket::setSetting(int32_t dispid, int32_t value) {
         throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " +
                                     std::to_string(value));
     (dispid == BorderStyle ? mNative->mBorder : mNative->mHotBorder) = value;
-    mNative->update();
+    mNative->styleChanged();
 }
 
 int32_t Plinket::setting(int32_t dispid) const {
@@ -207,6 +217,14 @@ void Plinket::setHotForeColor(uint32_t rgb) {
 void Plinket::setFocusRect(bool shown) {
     mNative->mFocusRect = shown;
     mNative->update();
+}
+
+void Plinket::setAccessibleName(const std::string& name) {
+    mNative->setAccessibleName(QString::fromStdString(name));
+}
+
+void Plinket::setToolTip(const std::string& text) {
+    mNative->setToolTip(QString::fromStdString(text));
 }
 
 void Plinket::setEnabled(bool enabled) {

@@ -4,6 +4,7 @@
 #include "winlayer/qt/native_p.h"
 #include "winlayer/runtime_p.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -39,6 +40,14 @@ int modifierKeys(Qt::KeyboardModifiers modifiers) {
 
 PointF positionOf(const QMouseEvent* event) {
     return {event->position().x(), event->position().y()};
+}
+
+// A form's drawn client area is a canvas to assistive technology, not a bare container.
+QAccessibleInterface* canvasInterface(const QString& /*className*/, QObject* object) {
+    auto* area = dynamic_cast<detail::ClientArea*>(object);
+    if (area == nullptr || !area->isCanvas())
+        return nullptr;
+    return new QAccessibleWidget(area, QAccessible::Canvas);
 }
 
 } // namespace
@@ -177,6 +186,14 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
         setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setFixedSize(client);
     }
+    static const bool canvasesKnown = [] {
+        QAccessible::installFactory(canvasInterface);
+        return true;
+    }();
+    (void)canvasesKnown;
+    mClient->setCanvas(definition.clientRole == ClientRole::Canvas);
+    mClient->setAccessibleName(QString::fromStdString(definition.clientName));
+    mClient->setAccessibleDescription(QString::fromStdString(definition.clientDescription));
     mClient->setInitialSize(client);
     mClient->resize(client);
     resize(client);

@@ -75,6 +75,8 @@ public:
     void finishDrawing(bool handlerFailed);
 
     void setInitialSize(QSize size) { mInitialSize = size; }
+    bool isCanvas() const { return mCanvas; }
+    void setCanvas(bool canvas) { mCanvas = canvas; }
     QSize sizeHint() const override { return mInitialSize; }
     QSize minimumSizeHint() const override { return {0, 0}; }
 
@@ -91,6 +93,7 @@ private:
 
     Form& mForm;
     QSize mInitialSize;
+    bool mCanvas = false;
     QImage mKept;
     QPainter mPainter;
     QRegion mToShow;

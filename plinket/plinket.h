@@ -27,8 +27,8 @@ class Form;
 //   button has focus; it carries the button's index.
 // - `focusrect` True draws a dotted focus rectangle while the button has focus. Default True.
 //   Without it the focus is not drawn, but assistive technology still hears where it is.
-// - A button with both border styles 3 reports itself checked to assistive technology; no other
-//   one does.
+// - To assistive technology a button is a radio button, checked while both its border styles are
+//   3, whose press action activates it as a click does.
 class Plinket {
 public:
     static constexpr int32_t HotBorderStyle = 0x68030010;

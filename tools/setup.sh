@@ -14,8 +14,9 @@ if [ "${1:-}" = test ]; then
     packages+=(xvfb xauth xdotool libxtst6 x11-utils imagemagick python3 clang libclang-rt-14-dev)
     # The Windows program: cross compiler, Debian's googletest sources for its tests, Wine.
     packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
-    # Packaging, desktop files and accessibility checks.
-    packages+=(lintian appstream desktop-file-utils dbus-bin at-spi2-core python3-pyatspi)
+    # Packaging, desktop files and accessibility checks (AT-SPI on a private D-Bus session).
+    packages+=(lintian appstream desktop-file-utils dbus-bin dbus-daemon dbus-session-bus-common
+               at-spi2-core python3-pyatspi)
 fi
 
 missing=()

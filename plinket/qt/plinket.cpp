@@ -5,6 +5,7 @@
 #include "winlayer/qt/native_p.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -19,9 +20,6 @@ public:
         , mIndex(index) {
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
-        // Checkable only so that assistive technology hears the selected look as checked: the
-        // check follows the border styles, never a click (see nextCheckState).
-        setCheckable(true);
         connect(this, &QAbstractButton::clicked, this,
                 [this, &owner] { owner.activated.raise(mIndex); });
     }
@@ -38,9 +36,19 @@ public:
 
     bool hot() const { return underMouse() && isEnabled(); }
 
-    void styleChanged() {
-        setChecked(mBorder == Selected && mHotBorder == Selected);
+    bool selected() const { return mBorder == Selected && mHotBorder == Selected; }
+
+    void setBorders(int32_t border, int32_t hotBorder) {
+        const bool wasSelected = selected();
+        mBorder = border;
+        mHotBorder = hotBorder;
         update();
+        if (selected() != wasSelected) {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 
     QSize sizeHint() const override {
@@ -50,8 +58,6 @@ public:
     }
 
 protected:
-    void nextCheckState() override {}
-
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Button));
@@ -143,8 +149,54 @@ private:
     }
 };
 
+namespace {
+
+// What assistive technology sees of a tile button: a radio button, since one of a set is the
+// selected one, checked while it has the selected look, and pressed by its action as by a click.
+// (Qt's own interface for a checkable button would offer a Toggle that flips the check without
+// activating the button.)
+class Accessible final : public QAccessibleWidget {
+public:
+    explicit Accessible(Plinket::Native* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton)
+        , mButton(button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = mButton->selected();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            mButton->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    Plinket::Native* mButton;
+};
+
+QAccessibleInterface* accessibleButton(const QString& /*className*/, QObject* object) {
+    auto* button = dynamic_cast<Plinket::Native*>(object);
+    return button ? new Accessible(button) : nullptr;
+}
+
+} // namespace
+
 Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
     : mNative(std::make_unique<Native>(*this, index, winlayer::qt::clientArea(form))) {
+    static const bool accessibleKnown = [] {
+        QAccessible::installFactory(accessibleButton);
+        return true;
+    }();
+    (void)accessibleKnown;
     mNative->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
@@ -166,8 +218,10 @@ void Plinket::setSetting(int32_t dispid, int32_t value) {
     if (value < Flat || value > Selected)
         throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " +
                                     std::to_string(value));
-    (dispid == BorderStyle ? mNative->mBorder : mNative->mHotBorder) = value;
-    mNative->styleChanged();
+    if (dispid == BorderStyle)
+        mNative->setBorders(value, mNative->mHotBorder);
+    else
+        mNative->setBorders(mNative->mBorder, value);
 }
 
 int32_t Plinket::setting(int32_t dispid) const {

@@ -42,21 +42,38 @@ TEST_F(AccessibilityTest, EveryTileButtonIsNamedAfterItsTileWithTheSameTip) {
         QAccessibleInterface* interface = accessible(button(*palette, tile));
         EXPECT_EQ(interface->text(QAccessible::Name), name);
         EXPECT_EQ(button(*palette, tile)->toolTip(), name);
+        EXPECT_EQ(interface->role(), QAccessible::RadioButton);
         EXPECT_TRUE(interface->state().checkable);
         EXPECT_TRUE(interface->state().focusable);
     }
 }
 
-TEST_F(AccessibilityTest, OnlyTheSelectedButtonIsChecked) {
+// Each button's one action, as a screen reader's user activates it.
+void pressThroughAccessibility(QAbstractButton* button) {
+    QAccessibleActionInterface* actions = accessible(button)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+TEST_F(AccessibilityTest, OnlyTheSelectedButtonIsCheckedHoweverItIsActivated) {
     start();
     EXPECT_EQ(checkedTiles(*palette), std::set<int>{0});
+    struct Step {
+        int tile;
+        void (*activate)(QAbstractButton*);
+    };
     // The selected button activated again stays checked.
-    for (int tile : {7, 2, 2, 0}) {
-        SCOPED_TRACE("activating " + std::to_string(tile));
-        QAbstractButton* pressed = button(*palette, tile);
-        QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
-        EXPECT_EQ(checkedTiles(*palette), std::set<int>{tile});
-        EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), std::to_string(tile));
+    for (const Step& step : {Step{7, click}, Step{2, pressThroughAccessibility}, Step{2, click},
+                             Step{2, pressThroughAccessibility}, Step{0, click}}) {
+        SCOPED_TRACE("activating " + std::to_string(step.tile));
+        step.activate(button(*palette, step.tile));
+        EXPECT_EQ(checkedTiles(*palette), std::set<int>{step.tile});
+        EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), std::to_string(step.tile));
     }
 }
 
@@ -77,8 +94,10 @@ TEST_F(AccessibilityTest, TheFocusIsKnownThoughTheButtonDoesNotDrawIt) {
     EXPECT_EQ(focused->grab().toImage(), unfocused) << "the focus must not change the look";
 }
 
-TEST_F(AccessibilityTest, TheMapViewIsANamedCanvas) {
+TEST_F(AccessibilityTest, TheFormsAreWindowsAndTheMapViewIsANamedCanvas) {
     start();
+    EXPECT_EQ(accessible(winlayer::qt::window(*form))->role(), QAccessible::Window);
+    EXPECT_EQ(accessible(winlayer::qt::window(*palette))->role(), QAccessible::Window);
     QAccessibleInterface* view = accessible(winlayer::qt::clientArea(*form));
     EXPECT_EQ(view->role(), QAccessible::Canvas);
     EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("Tile map"));

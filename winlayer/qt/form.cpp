@@ -42,8 +42,11 @@ PointF positionOf(const QMouseEvent* event) {
     return {event->position().x(), event->position().y()};
 }
 
-// A form's drawn client area is a canvas to assistive technology, not a bare container.
-QAccessibleInterface* canvasInterface(const QString& /*className*/, QObject* object) {
+// To assistive technology a form is a window, and its drawn client area a canvas, where Qt would
+// see two bare containers.
+QAccessibleInterface* formInterface(const QString& /*className*/, QObject* object) {
+    if (auto* window = dynamic_cast<Form::Native*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
     auto* area = dynamic_cast<detail::ClientArea*>(object);
     if (area == nullptr || !area->isCanvas())
         return nullptr;
@@ -186,11 +189,11 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
         setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setFixedSize(client);
     }
-    static const bool canvasesKnown = [] {
-        QAccessible::installFactory(canvasInterface);
+    static const bool accessibleKnown = [] {
+        QAccessible::installFactory(formInterface);
         return true;
     }();
-    (void)canvasesKnown;
+    (void)accessibleKnown;
     mClient->setCanvas(definition.clientRole == ClientRole::Canvas);
     mClient->setAccessibleName(QString::fromStdString(definition.clientName));
     mClient->setAccessibleDescription(QString::fromStdString(definition.clientDescription));

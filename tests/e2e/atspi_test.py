@@ -2,13 +2,15 @@
 """What a screen reader hears: the editor on a private Xvfb, its accessible tree read over AT-SPI
 (pyatspi) on the private D-Bus session this runs in. Prints the tree; checks the nine palette
 buttons' names, that only the selected one is checked, after a click and after a press through
-AT-SPI's own action, that the focus is reported, and that the map view is a named canvas.
+AT-SPI's own action, that a change of the check is announced, that the focus is reported, and
+that the map view is a named canvas.
 Usage: dbus-run-session -- atspi_test.py EDITOR (Debian's python3, for its pyatspi)."""
 
 import subprocess
 import sys
 
 import pyatspi
+from gi.repository import GLib
 
 from harness import WAIT_SECONDS, Failure, Session, map_text, pattern_map, run, wait_until
 
@@ -74,6 +76,25 @@ def checked_tiles(app):
     return [TILE_NAMES.index(b.name) for b in tile_buttons(app) if b.getState().contains(pyatspi.STATE_CHECKED)]
 
 
+class CheckedChanges:
+    """The tile buttons whose checked state the bridge announced as changed, as a screen reader
+    is told of them: AT-SPI events, delivered through this process's main loop."""
+
+    def __init__(self):
+        self.tiles = set()
+        pyatspi.Registry.registerEventListener(self._heard, "object:state-changed:checked")
+
+    def _heard(self, event):
+        if event.source is not None and event.source.name in TILE_NAMES:
+            self.tiles.add(TILE_NAMES.index(event.source.name))
+
+    def heard(self, tiles):
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        return tiles <= self.tiles
+
+
 def expect_checked(app, tile, how):
     try:
         wait_until(f"only tile {tile} checked", lambda: checked_tiles(app) == [tile])
@@ -95,8 +116,10 @@ def screen_reader(executable):
         canvases = [node for node in descendants(app) if node.getRole() == pyatspi.ROLE_CANVAS]
         check([node.name for node in canvases] == ["Tile map"], f"the canvases are {[n.name for n in canvases]}")
 
+        changes = CheckedChanges()
         session.choose_tile(7)
         expect_checked(app, 7, "a click on water")
+        wait_until("the change of sand and water to be announced", lambda: changes.heard({0, 7}))
         water = tile_buttons(app)[7]
         wait_until("the clicked button to report the focus", lambda: water.getState().contains(pyatspi.STATE_FOCUSED))
 

@@ -14,9 +14,10 @@ if [ "${1:-}" = test ]; then
     packages+=(xvfb xauth xdotool libxtst6 x11-utils imagemagick python3 clang libclang-rt-14-dev)
     # The Windows program: cross compiler, Debian's googletest sources for its tests, Wine.
     packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
-    # Packaging, desktop files and accessibility checks (AT-SPI on a private D-Bus session).
+    # Packaging, desktop files and accessibility checks (AT-SPI on a private D-Bus session), and
+    # a headless Wayland compositor for the app id.
     packages+=(lintian appstream desktop-file-utils dbus-bin dbus-daemon dbus-session-bus-common
-               at-spi2-core python3-pyatspi)
+               at-spi2-core python3-pyatspi weston qt6-wayland)
 fi
 
 missing=()

@@ -2,7 +2,6 @@
 # cpack -G DEB: tilemap-editor_<version>_amd64.deb from the install rules, installed under /usr,
 # its dependencies found by dpkg-shlibdeps. The version is the project's.
 set(TILEMAP_MAINTAINER "Tile Map Editor developers <tilemap-editor@users.noreply.github.com>")
-set(TILEMAP_CHANGELOG_DATE "Tue, 22 Dec 2026 00:00:00 +0000")
 
 # Debian wants a copyright file and a compressed changelog with every package.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog @ONLY)

@@ -15,12 +15,17 @@ target_compile_definitions(tilemap_qt INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST
 
 target_sources(winlayer PRIVATE
     winlayer/qt/application.cpp
+    winlayer/qt/desktop.cpp
+    winlayer/qt/desktop_p.h
     winlayer/qt/form.cpp
     winlayer/qt/label.cpp
     winlayer/qt/native_p.h
     winlayer/qt/picture.cpp
 )
 target_link_libraries(winlayer PRIVATE tilemap_qt)
+# xcb for the window manager hints Qt has no call for (no taskbar entry for a tool window).
+find_package(X11 REQUIRED COMPONENTS xcb)
+target_link_libraries(winlayer PRIVATE X11::xcb)
 
 target_sources(sorvane PRIVATE sorvane/qt/sorvane.cpp sorvane/qt/sorvane_p.h)
 target_link_libraries(sorvane PRIVATE tilemap_qt)

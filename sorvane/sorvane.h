@@ -23,8 +23,10 @@ class Form;
 //   the scroll event, after the handler that changed the range has finished, unless the position
 //   has changed again by then (that newer position is reported instead, in its own event).
 // - Scroll event values: the action (a ScrollAction), the new position, the previous position.
-// - zorder 0 (the default) leaves stacking to the window system; 2 keeps the form above the
-//   program's other main windows (not its dialogs); other values are kept and act like 0.
+// - zorder 0 (the default) leaves stacking to the window system; 2 makes the form a tool window
+//   owned by the program's main window, which the window system keeps above that window and
+//   minimises and restores with it (message boxes still come in front); other values are kept
+//   and act like 0.
 class Sorvane {
 public:
     // Numeric settings, addressed by DISPID; values are signed 32-bit.

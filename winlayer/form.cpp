@@ -30,6 +30,21 @@ void Form::unload() {
     mUnloading = false;
 }
 
+Form* Form::mainWindow() {
+    const detail::Runtime* runtime = detail::runtime();
+    if (!runtime)
+        return nullptr;
+    for (Form* form : runtime->forms)
+        if (form->isLoaded() && form->mDefinition.frame == Frame::Sizable)
+            return form;
+    return nullptr;
+}
+
+Form* Form::owner() const {
+    Form* const main = mainWindow();
+    return mStacking == Stacking::AboveMainWindow && main != this ? main : nullptr;
+}
+
 bool Form::closeRequested() {
     if (!mLoaded)
         return true;

@@ -19,6 +19,14 @@ enum class Frame {
     FixedToolWindow // a small fixed caption bar, no buttons, no window menu, no taskbar entry
 };
 
+// How the window system stacks a form among the program's windows.
+enum class Stacking {
+    Free,           // like any other top-level window
+    AboveMainWindow // owned by the program's main window: kept above it, minimised and restored
+                    // with it; if the window system minimises the form alone, using or
+                    // restoring the main window shows it again
+};
+
 enum class UserClose {
     Unloads, // the window system's close request unloads the form
     Ignored  // close requests are ignored: only unload() closes the form
@@ -66,11 +74,19 @@ public:
 
     // Runs the Load event (once); returns the error that left it, if any.
     std::optional<std::string> load();
-    // Shows the window modeless and top-level, with no owner; loads it first if needed.
+    // Shows the window modeless and top-level; loads it first if needed. A form that stacks
+    // above the main window may come up only once the main window is on screen.
     void show();
     // Runs the Unload event and closes the window.
     void unload();
     bool isLoaded() const { return mLoaded; }
+
+    void setStacking(Stacking stacking) { mStacking = stacking; }
+    Stacking stacking() const { return mStacking; }
+    // The program's main window: the first loaded form with a sizable frame, if any.
+    static Form* mainWindow();
+    // The main window this form stacks above; null for a free form and for the main window.
+    Form* owner() const;
 
     // Client area size in pixels.
     double clientWidth() const;  // backend
@@ -110,6 +126,7 @@ private:
     bool mLoadStarted = false;
     bool mLoaded = false;
     bool mUnloading = false;
+    Stacking mStacking = Stacking::Free;
 };
 
 } // namespace winlayer

@@ -10,7 +10,6 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <QWindow>
 
 #include <cmath>
 #include <sstream>
@@ -143,42 +142,6 @@ private:
     double mWheelRemainder = 0;
 };
 
-// Keeps a form above the program's other main windows: whenever another of them comes up or to the
-// front, the form is raised again, once that window has settled.
-class StackingWatcher : public QObject {
-public:
-    explicit StackingWatcher(QWidget* window)
-        : mWindow(window) {
-        qApp->installEventFilter(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this,
-                [this](QWindow* other) { keepAbove(other); });
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->isWindow())
-            keepAbove(static_cast<QWidget*>(watched)->windowHandle());
-        return false;
-    }
-
-private:
-    void keepAbove(QWindow* other) {
-        // Dialogs and message boxes may come in front of the form.
-        if (!mWindow || !other || other->type() != Qt::Window || !mWindow->isVisible() ||
-            other == mWindow->windowHandle())
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (mWindow && mWindow->isVisible())
-                    mWindow->raise();
-            },
-            Qt::QueuedConnection);
-    }
-
-    QPointer<QWidget> mWindow;
-};
-
 } // namespace
 
 class Sorvane::Native : public QObject {
@@ -245,7 +208,6 @@ public:
     winlayer::Form& mForm;
     Axis mHorizontal;
     Axis mVertical;
-    std::unique_ptr<StackingWatcher> mStacking;
     int32_t mZOrder = 0;
 };
 
@@ -288,11 +250,8 @@ int32_t Sorvane::setting(int32_t dispid) const {
 
 void Sorvane::setZOrder(int32_t zorder) {
     mNative->mZOrder = zorder;
-    if (zorder == 2 && !mNative->mStacking)
-        mNative->mStacking =
-            std::make_unique<StackingWatcher>(winlayer::qt::window(mNative->mForm));
-    else if (zorder != 2)
-        mNative->mStacking.reset();
+    mNative->mForm.setStacking(zorder == 2 ? winlayer::Stacking::AboveMainWindow
+                                           : winlayer::Stacking::Free);
 }
 
 int32_t Sorvane::zorder() const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/application.h"
 
+#include "winlayer/qt/desktop_p.h"
 #include "winlayer/qt/native_p.h"
 #include "winlayer/runtime_p.h"
 
@@ -162,13 +163,10 @@ void showErrorBox(Severity severity, const std::string& text) {
     if (!message.isEmpty())
         message[0] = message[0].toUpper();
     if (severity == Severity::Fatal) {
-        QMessageBox::critical(nullptr, title, message);
+        QMessageBox::critical(messageOwner(), title, message);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+    showNotice(title, message);
 }
 
 } // namespace detail

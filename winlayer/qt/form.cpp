@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/form.h"
 
+#include "winlayer/qt/desktop_p.h"
 #include "winlayer/qt/native_p.h"
 #include "winlayer/runtime_p.h"
 
@@ -10,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
+
+#include <vector>
 
 namespace winlayer {
 namespace {
@@ -209,13 +212,21 @@ void Form::Native::attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical
         mGrid->addWidget(vertical, 0, 1);
 }
 
-void Form::Native::showSized() {
+void Form::Native::showSized(Form* owner) {
+    mShowWithOwner = false;
+    const Frame frame = detail::FormEvents::definition(mForm).frame;
     if (!mSized) {
         // The definition gives the client area; the window grows by whatever lies outside it.
         mSized = true;
-        if (detail::FormEvents::definition(mForm).frame != Frame::FixedToolWindow)
+        if (frame != Frame::FixedToolWindow)
             resize(sizeHint());
     }
+    if (owner && !mOwned) {
+        mOwned = true;
+        detail::makeOwned(*this, owner->native());
+    }
+    if (frame == Frame::FixedToolWindow)
+        detail::askForNoTaskbarEntry(*this);
     show();
 }
 
@@ -234,10 +245,22 @@ Form::~Form() {
 }
 
 void Form::showWindow() {
-    mNative->showSized();
+    Form* const mainWindow = owner();
+    if (mainWindow && !mainWindow->native().isVisible()) {
+        // A Wayland window can name its parent only once the parent is on screen.
+        mNative->setShowWithOwner(true);
+        return;
+    }
+    mNative->showSized(mainWindow);
+    if (const detail::Runtime* runtime = detail::runtime()) {
+        for (Form* form : std::vector<Form*>(runtime->forms))
+            if (form->mNative->showsWithOwner() && form->owner() == this)
+                form->mNative->showSized(this);
+    }
 }
 
 void Form::closeWindow() {
+    mNative->setShowWithOwner(false);
     mNative->close();
 }
 

@@ -113,8 +113,12 @@ public:
     detail::ClientArea* client() const { return mClient; }
     // Puts scroll bars along the bottom and right edges, outside the client area.
     void attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical);
-    // The first show sizes the window to its client area and whatever lies outside it.
-    void showSized();
+    // The first show sizes the window to its client area and whatever lies outside it. With an
+    // owner, the window becomes its tool window (see desktop_p.h).
+    void showSized(Form* owner);
+    // Shown while its owner was not yet on screen: comes up with it.
+    bool showsWithOwner() const { return mShowWithOwner; }
+    void setShowWithOwner(bool waiting) { mShowWithOwner = waiting; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -124,6 +128,8 @@ private:
     QGridLayout* mGrid;
     detail::ClientArea* mClient;
     bool mSized = false;
+    bool mOwned = false;
+    bool mShowWithOwner = false;
 };
 
 namespace qt {

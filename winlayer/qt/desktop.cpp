@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+#include "winlayer/qt/desktop_p.h"
+
+#include "winlayer/qt/native_p.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+namespace winlayer::detail {
+namespace {
+
+// Shows the tool window again when the window system has minimised it on its own while its owner
+// stayed on screen: as soon as the owner is used or restored.
+class OwnedWindowKeeper final : public QObject {
+public:
+    OwnedWindowKeeper(QWidget& tool, QWindow& owner)
+        : QObject(&tool)
+        , mTool(&tool) {
+        owner.installEventFilter(this);
+        connect(&owner, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if (state != Qt::WindowMinimized)
+                restore();
+        });
+    }
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            restore();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void restore() {
+        if (mTool && mTool->isVisible() && mTool->isMinimized())
+            mTool->setWindowState(mTool->windowState() & ~Qt::WindowMinimized);
+    }
+
+    QPointer<QWidget> mTool;
+};
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, uint16_t length) {
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, length, name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+template <std::size_t N>
+xcb_atom_t internAtom(xcb_connection_t* connection, const char (&name)[N]) {
+    return internAtom(connection, name, N - 1);
+}
+
+xcb_connection_t* xcbConnection() {
+    // The offscreen platform answers as X11 too, with no connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    return x11->connection();
+}
+
+// Places a window that is being shown with its centre on owner's. Where owner is, is asked of the
+// window system: Qt learns of a window manager's placement only later.
+void centreOver(QWidget& window, QWidget& owner) {
+    QPoint origin = owner.mapToGlobal(QPoint(0, 0));
+    if (xcb_connection_t* connection = xcbConnection()) {
+        const auto id = static_cast<xcb_window_t>(owner.winId());
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> place(
+            geometry ? xcb_translate_coordinates_reply(
+                           connection,
+                           xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr)
+                     : nullptr);
+        if (place) {
+            const qreal ratio = owner.devicePixelRatioF();
+            origin = QPoint(qRound(place->dst_x / ratio), qRound(place->dst_y / ratio));
+        }
+    }
+    const QPoint centre = origin + QPoint(owner.width() / 2, owner.height() / 2);
+    window.move(centre - QPoint(window.width() / 2, window.height() / 2));
+}
+
+// Centred over its owner once its size is known: a message box sizes itself as it is shown.
+class Notice final : public QMessageBox {
+public:
+    Notice(const QString& title, const QString& text, QWidget* owner)
+        : QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, owner)
+        , mOwner(owner) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setModal(false);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (mOwner)
+            centreOver(*this, *mOwner);
+    }
+
+private:
+    QPointer<QWidget> mOwner;
+};
+
+} // namespace
+
+void makeOwned(QWidget& tool, QWidget& owner) {
+    tool.winId();
+    owner.winId();
+    tool.windowHandle()->setTransientParent(owner.windowHandle());
+    new OwnedWindowKeeper(tool, *owner.windowHandle());
+}
+
+void askForNoTaskbarEntry(QWidget& window) {
+    xcb_connection_t* connection = xcbConnection();
+    if (!connection || window.isVisible())
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // Qt adds its own states to these when it maps the window.
+    const std::array<xcb_atom_t, 2> states = {
+        internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+        internAtom(connection, "_NET_WM_STATE_SKIP_PAGER"),
+    };
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                        internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(states.size()), states.data());
+}
+
+QWidget* messageOwner() {
+    Form* main = Form::mainWindow();
+    QWidget* window = main ? &main->native() : nullptr;
+    return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
+}
+
+void showNotice(const QString& title, const QString& text) {
+    static QPointer<QMessageBox> open;
+    if (open) {
+        open->setText(text);
+        return;
+    }
+    open = new Notice(title, text, messageOwner());
+    // Shown once the handler is done and the events waiting are handled: a notice from the first
+    // Paint would otherwise go up while the window manager is still placing the map window.
+    QMetaObject::invokeMethod(open, &QWidget::show, Qt::QueuedConnection);
+}
+
+} // namespace winlayer::detail

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// How the Qt backend's windows behave among other windows on a desktop: owned tool windows and
+// message boxes.
+#pragma once
+
+class QString;
+class QWidget;
+
+namespace winlayer::detail {
+
+// Makes tool the transient window of owner (WM_TRANSIENT_FOR on X11, xdg_toplevel.set_parent on
+// Wayland), so the window manager keeps it above owner and minimises and restores it with owner.
+// A window manager that minimises tool alone anyway: using or restoring owner shows it again.
+// Both windows must exist as long as tool is shown.
+void makeOwned(QWidget& tool, QWidget& owner);
+
+// Asks for no taskbar and no pager entry (_NET_WM_STATE_SKIP_TASKBAR, _NET_WM_STATE_SKIP_PAGER
+// on X11), each time before the window is mapped: a window manager drops the state when the
+// window is hidden. Elsewhere the owned window's type gives that already.
+void askForNoTaskbarEntry(QWidget& window);
+
+// The window message boxes belong to: the main window while it is on screen, else none. The
+// window manager stacks them above it and its tool windows.
+QWidget* messageOwner();
+
+// Shows a non-modal notice centred over the message owner. One notice at a time: while one is
+// open, a later notice replaces its text (painting over a bad cell reaches the next one at once;
+// every text is on standard error as well).
+void showNotice(const QString& title, const QString& text);
+
+} // namespace winlayer::detail

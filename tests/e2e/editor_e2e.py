@@ -285,19 +285,6 @@ def no_display(executable):
             check(not left, f"{name}: core files left: {left}")
 
 
-def palette_on_top(executable):
-    """Where the two windows overlap (without a window manager both open at the top-left), the
-    palette stays above the map window: at start-up, and after the map window is raised and
-    takes the focus, as a window manager would do on a click."""
-    with Session(executable, PATTERN) as session:
-        session.map_window = session.window("Form1")
-        session.palette_window = session.window("Form2")
-        session.expect_palette()
-        session.xdotool("windowraise", session.map_window)
-        session.xdotool("windowfocus", session.map_window)
-        session.expect_palette()
-
-
 TESTS = {
     "startup": startup,
     "startup-hidpi": lambda executable: startup(executable, scale=2),
@@ -312,7 +299,6 @@ TESTS = {
     "folder-path-too-long": folder_not_found(LongPathSession),
     "folder-deleted": folder_not_found(DeletedFolderSession),
     "no-display": no_display,
-    "palette-on-top": palette_on_top,
 }
 
 if __name__ == "__main__":

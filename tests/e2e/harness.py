@@ -156,11 +156,14 @@ class Session:
     running editor. Use as a context manager; all positions are in screen pixels unless named
     client positions."""
 
-    def __init__(self, executable, map_bytes=None, scale=1, screen=(1280, 1024), folder_name="program"):
+    def __init__(self, executable, map_bytes=None, scale=1, screen=(1280, 1024), folder_name="program", wm=None):
         """Copies the executable into a fresh folder (named folder_name) beside a MyMap.txt of
         map_bytes, or with no map_bytes runs it where it is (an installed copy, say). With no
-        executable only the display is started, for a command of the caller's own."""
+        executable only the display is started, for a command of the caller's own. wm names a
+        window manager to run on the display first (openbox, icewm, fluxbox); with none, nothing
+        restacks or decorates the windows."""
         self.executable, self.map_bytes, self.scale, self.screen = executable, map_bytes, scale, screen
+        self.wm_name, self.wm = wm, None
         self.root = Path(tempfile.mkdtemp(prefix="tilemap-e2e-"))
         self.folder = self.root / folder_name
         self.elsewhere = self.root / "cwd"  # the program must not care where it is started from
@@ -171,6 +174,8 @@ class Session:
     def __enter__(self):
         try:
             self._start_xvfb()
+            if self.wm_name:
+                self._start_wm()
             if self.executable is not None:
                 self._start_editor()
         except BaseException:
@@ -180,6 +185,7 @@ class Session:
 
     def __exit__(self, *exception):
         stop(self.editor)
+        stop(self.wm)
         stop(self.xvfb)
         shutil.rmtree(self.root, ignore_errors=True)
         return False
@@ -224,11 +230,35 @@ class Session:
                                timeout=WAIT_SECONDS)
         return probe.returncode == 0
 
+    def _start_wm(self):
+        # A home of its own: window managers read and write their settings there.
+        self.wm = subprocess.Popen(
+            [self.wm_name],
+            cwd=self.root,
+            env=self.environment(),
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=open(self.root / "wm.log", "wb"),
+            preexec_fn=_die_with_parent,
+        )
+
+        def managing():
+            if self.wm.poll() is not None:
+                log = (self.root / "wm.log").read_text(errors="replace")
+                raise Failure(f"{self.wm_name} ended (status {self.wm.returncode}):\n{log}")
+            return self.property("-root", "_NET_SUPPORTING_WM_CHECK") is not None
+
+        wait_until(f"{self.wm_name} to manage the display", managing)
+
     def environment(self):
-        env = {key: value for key, value in os.environ.items() if not key.startswith(("QT_", "WAYLAND"))}
+        private = ("XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME")
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("QT_", "WAYLAND")) and key not in private}
         runtime = self.root / "runtime"
         runtime.mkdir(mode=0o700, exist_ok=True)
-        env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime))
+        home = self.root / "home"
+        home.mkdir(exist_ok=True)
+        env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime), HOME=str(home))
         if self.scale != 1:
             env["QT_SCALE_FACTOR"] = str(self.scale)
         if "ASAN_OPTIONS" in env:
@@ -314,8 +344,59 @@ class Session:
         return wait_until(f"the window {title!r}", found)
 
     def geometry(self, window):
-        values = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", window).split())
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        """The client window's position on the screen and its size. (xdotool's getwindowgeometry
+        counts a window manager's frame twice.)"""
+        info = subprocess.run(["xwininfo", "-id", str(window)], env=self.environment(), capture_output=True,
+                              text=True, timeout=WAIT_SECONDS)
+        if info.returncode != 0:
+            raise Failure(f"xwininfo -id {window}: {info.stderr.strip()}")
+        values = dict(line.strip().split(": ", 1) for line in info.stdout.splitlines() if ": " in line)
+        return tuple(int(values[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    # --- what the window manager publishes ---
+
+    def property(self, window, name):
+        """A property as xprop shows it (the text after "="), or None where it is not set; window
+        is a window id or "-root"."""
+        where = ["-root"] if window == "-root" else ["-id", str(window)]
+        result = subprocess.run(["xprop", *where, "-notype", name], env=self.environment(), capture_output=True,
+                                text=True, timeout=WAIT_SECONDS)
+        text = result.stdout.strip()
+        if result.returncode != 0 or "not found" in text or "no such atom" in text or ("=" not in text and ":" not in text):
+            return None
+        return text.split("=", 1)[1].strip() if "=" in text else text.split(":", 1)[1].strip()
+
+    def atoms(self, window, name):
+        value = self.property(window, name)
+        return set() if value is None else {item.strip() for item in value.split(",") if item.strip()}
+
+    def stacking(self):
+        """The managed windows, bottom to top, as the window manager stacks them."""
+        value = self.property("-root", "_NET_CLIENT_LIST_STACKING") or ""
+        return [int(item, 16) for item in value.replace("window id #", "").split(",") if item.strip()]
+
+    def wm_state(self, window):
+        """"Normal", "Iconic" or "Withdrawn" (ICCCM WM_STATE)."""
+        value = self.property(window, "WM_STATE") or ""
+        return value.split("window state:", 1)[1].split()[0] if "window state:" in value else "Withdrawn"
+
+    def send_to_root(self, window, message, *data):
+        """A client message about window to the root window, as a pager or taskbar sends it; data
+        are numbers or atom names."""
+        send_client_message(self.display, window, message, data, to_root=True)
+
+    def minimise(self, window):
+        self.send_to_root(window, "WM_CHANGE_STATE", 3)  # IconicState
+
+    def activate(self, window):
+        self.send_to_root(window, "_NET_ACTIVE_WINDOW", 2)  # 2: from a pager, always honoured
+
+    def maximise(self, window):
+        self.send_to_root(window, "_NET_WM_STATE", 1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", 2)
+
+    def close_through_wm(self, window):
+        """A close request as a taskbar sends it: the window manager passes it on."""
+        self.send_to_root(window, "_NET_CLOSE_WINDOW", 0, 2)
 
     def move_window(self, window, x, y):
         self.xdotool("windowmove", window, x, y)
@@ -327,7 +408,7 @@ class Session:
 
     def close_window(self, window):
         """Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)."""
-        send_delete_window(self.display, window)
+        send_client_message(self.display, window, "WM_PROTOCOLS", ["WM_DELETE_WINDOW"])
 
     # --- the two windows, laid out side by side ---
 
@@ -489,7 +570,7 @@ class FakePointer:
         self.x11.XSync(self.connection, 0)
 
 
-# --- WM_DELETE_WINDOW without a window manager ---------------------------------------------
+# --- client messages -------------------------------------------------------------------------
 
 
 class _ClientMessage(ctypes.Structure):
@@ -506,12 +587,16 @@ class _ClientMessage(ctypes.Structure):
     ]
 
 
-def send_delete_window(display, window):
+def send_client_message(display, window, message, data, to_root=False):
+    """Sends a 32-bit client message about window, to the window itself or (to_root) to the root
+    window where the window manager listens; data are numbers or atom names."""
     x11 = ctypes.CDLL("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x11.XInternAtom.restype = ctypes.c_ulong
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
     x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     connection = x11.XOpenDisplay(display.encode())
@@ -519,9 +604,12 @@ def send_delete_window(display, window):
         raise Failure(f"cannot open display {display}")
     try:
         event = _ClientMessage(type=33, send_event=1, window=window, format=32)  # 33: ClientMessage
-        event.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
-        event.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
-        if not x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event)):
+        event.message_type = x11.XInternAtom(connection, message.encode(), 0)
+        for index, item in enumerate(data):
+            event.data[index] = x11.XInternAtom(connection, item.encode(), 0) if isinstance(item, str) else item
+        target = x11.XDefaultRootWindow(connection) if to_root else window
+        mask = 0x180000 if to_root else 0  # SubstructureRedirect | SubstructureNotify
+        if not x11.XSendEvent(connection, target, 0, mask, ctypes.byref(event)):
             raise Failure("XSendEvent failed")
         x11.XFlush(connection)
     finally:

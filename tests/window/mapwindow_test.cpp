@@ -3,8 +3,11 @@
 
 #include "winlayer/application.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPalette>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -93,6 +96,36 @@ TEST_F(MapWindowTest, ACellThatIsNoTileIsReportedOnceAndTheProgramGoesOn) {
     EXPECT_TRUE(probe->drawMap());
     EXPECT_EQ(drawn.size(), 3u * 11u + 2u);
     EXPECT_TRUE(winlayer::qt::window(*form)->isVisible());
+}
+
+QList<QMessageBox*> openNotices() {
+    QList<QMessageBox*> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+            open.push_back(box);
+    return open;
+}
+
+TEST_F(MapWindowTest, OneNoticeAtATimeOverTheMapWindowHoldingTheLatestReport) {
+    // Every cell is undrawable: each painted cell lets drawing reach the next bad one.
+    start(std::vector<std::string>(21, std::string(21, 'a')));
+    winlayer::setErrorSink(winlayer::defaultErrorSink);
+    QWindow* window = winlayer::qt::window(*form)->windowHandle();
+    QTest::mouseMove(window, QPoint(19, 19));
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(19, 19));
+    for (int row = 1; row <= 5; ++row)
+        QTest::mouseMove(window, QPoint(19, 39 * row + 19));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(19, 39 * 5 + 19));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    const QList<QMessageBox*> open = openNotices();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_TRUE(open.front()->text().contains(QStringLiteral("column 1, row 7 ")))
+        << open.front()->text().toStdString();
+    EXPECT_EQ(open.front()->parentWidget(), winlayer::qt::window(*form));
+    EXPECT_FALSE(open.front()->isModal());
+    delete open.front();
 }
 
 struct LoadFailure {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QWindow>
 
 namespace {
 
@@ -126,6 +127,22 @@ TEST_F(PaletteTest, ADisabledButtonShowsItsGreyedPicture) {
         winlayer::qt::image(winlayer::Picture::fromResource("tiles/tile4_grey.bmp"));
     EXPECT_EQ(look(*palette, 4).copy(9, 5, 39, 39), greyed);
     EXPECT_NE(greyed, tileImage(4));
+}
+
+TEST_F(PaletteTest, ComesUpWithTheMapWindowAsItsOwnedToolWindow) {
+    writeMap(mapFileText(patternRows()));
+    createForms();
+    ASSERT_FALSE(form->load());
+    // Shown by the map window's Load, it goes on screen once the map window does, so that it can
+    // name it as its parent (a Wayland compositor knows no parent that is not on screen).
+    QWidget* window = winlayer::qt::window(*palette);
+    EXPECT_FALSE(window->isVisible());
+    form->show();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(window->windowHandle());
+    EXPECT_EQ(window->windowHandle()->transientParent(),
+              winlayer::qt::window(*form)->windowHandle());
+    EXPECT_EQ(winlayer::qt::window(*form)->windowHandle()->transientParent(), nullptr);
 }
 
 TEST_F(PaletteTest, IgnoresCloseRequestsAndClosesWithTheMapWindow) {

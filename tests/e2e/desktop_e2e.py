@@ -1,0 +1,214 @@
+# SPDX-License-Identifier: MIT
+"""The editor under real window managers on a private Xvfb: how they stack, decorate, minimise and
+close the palette and the notices. Usage: desktop_e2e.py EDITOR TEST."""
+
+import sys
+import time
+
+from harness import (
+    CLIENT_WIDTH,
+    TILE,
+    Failure,
+    Session,
+    folder_contents,
+    map_text,
+    pattern_map,
+    run,
+    wait_until,
+)
+
+PATTERN = map_text(pattern_map()).encode()
+SETTLE = 0.5  # seconds for a window manager to act on what it was sent, before the order is read
+NOTICE = "Tile map editor"
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def expect_above(session, upper, lower, after):
+    """Checks, once the window manager has settled, that upper is stacked above lower."""
+    time.sleep(SETTLE)
+    order = session.stacking()
+    check(upper in order and lower in order, f"after {after}: not both managed: {order}")
+    check(order.index(upper) > order.index(lower), f"after {after}: stacked bottom to top {order}, "
+          f"{upper:#x} should be above {lower:#x}")
+
+
+def start(session):
+    session.map_window = session.window("Form1")
+    session.palette_window = session.window("Form2")
+    return session.map_window, session.palette_window
+
+
+def over_map(session):
+    """Moves the palette onto the map window's client area, right of its first columns, so that
+    covering it would show in the pixels."""
+    mapw, palette = session.map_window, session.palette_window
+    left, top, _, _ = session.geometry(mapw)
+    before = session.geometry(palette)[:2]
+    session.xdotool("windowmove", palette, left + 5 * TILE, top + TILE)
+    wait_until("the palette to move", lambda: session.geometry(palette)[:2] != before)
+    session.expect_palette()
+
+
+def stacking(executable, wm):
+    """The palette stays above the map window (in the window manager's order and on screen)
+    through clicks into the active map window, a paint stroke, a scroll-bar click, resizing and
+    maximising it."""
+    with Session(executable, PATTERN, wm=wm) as session:
+        mapw, palette = start(session)
+        expect_above(session, palette, mapw, "start-up")
+        over_map(session)
+        session.activate(mapw)
+        wait_until("the map window to take the focus", lambda: session.xdotool("getwindowfocus").split() == [str(mapw)])
+
+        def click():
+            session.click_at(mapw, *session.cell_centre(1, 1))
+            session.click_at(mapw, *session.cell_centre(2, 8))
+
+        def paint_stroke():
+            session.pointer_to(mapw, *session.cell_centre(1, 2))
+            session.press()
+            for row in range(3, 8):
+                session.pointer_to(mapw, *session.cell_centre(1, row))
+            session.release()
+
+        def scroll_bar():
+            bar = session.geometry(mapw)[2] - CLIENT_WIDTH
+            session.click_at(mapw, bar // 2 + bar, session.geometry(mapw)[3] - bar // 2)  # the trough
+            session.click_at(mapw, bar // 2, session.geometry(mapw)[3] - bar // 2)  # left arrow
+
+        def resize():
+            session.resize_window(mapw, 900, 800)
+
+        def maximise():
+            session.maximise(mapw)
+            wait_until("the map window to be maximised",
+                       lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in session.atoms(mapw, "_NET_WM_STATE"))
+
+        actions = [("clicks into the active map window", click), ("a paint stroke", paint_stroke),
+                   ("a scroll-bar click", scroll_bar), ("resizing the map window", resize),
+                   ("maximising the map window", maximise)]
+        for name, action in actions:
+            action()
+            expect_above(session, palette, mapw, name)
+            session.expect_palette()
+        check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
+
+
+def palette_hints(executable):
+    """The palette is the map window's transient, asks for no taskbar or pager entry, and the
+    window manager offers no maximising; the map window is an ordinary window."""
+    with Session(executable, PATTERN, wm="openbox") as session:
+        mapw, palette = start(session)
+        check(session.property(palette, "WM_TRANSIENT_FOR") == f"window id # {mapw:#x}",
+              f"the palette is transient for {session.property(palette, 'WM_TRANSIENT_FOR')}")
+        states = session.atoms(palette, "_NET_WM_STATE")
+        check({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= states, f"palette states: {states}")
+        actions = session.atoms(palette, "_NET_WM_ALLOWED_ACTIONS")
+        check(not actions & {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                             "_NET_WM_ACTION_RESIZE"}, f"palette actions: {actions}")
+        check(not session.atoms(mapw, "_NET_WM_STATE") & {"_NET_WM_STATE_SKIP_TASKBAR"}, "the map window has no taskbar entry")
+        check(session.property(mapw, "WM_TRANSIENT_FOR") is None, "the map window is someone's transient")
+
+
+def wait_for_state(session, window, state, what):
+    wait_until(f"{what} to be {state}", lambda: session.wm_state(window) == state)
+
+
+def minimise_openbox(executable):
+    """openbox minimises a transient with its whole family: minimising the palette takes the map
+    window along, and restoring the map window (as a taskbar does) brings both back, the palette
+    above. Minimising the map window does the same."""
+    with Session(executable, PATTERN, wm="openbox") as session:
+        mapw, palette = start(session)
+        for name, window in (("the palette", palette), ("the map window", mapw)):
+            session.minimise(window)
+            wait_for_state(session, palette, "Iconic", f"the palette, after minimising {name},")
+            wait_for_state(session, mapw, "Iconic", f"the map window, after minimising {name},")
+            session.activate(mapw)
+            wait_for_state(session, mapw, "Normal", "the restored map window")
+            wait_for_state(session, palette, "Normal", f"the palette, after minimising {name} and restoring the map window,")
+            expect_above(session, palette, mapw, f"minimising {name} and restoring the map window")
+            session.expect_palette()
+
+
+def minimise_alone(executable):
+    """fluxbox minimises the palette alone when asked to: a click into the map window shows it
+    again; minimising the map window takes the palette along, and restoring it brings both."""
+    with Session(executable, PATTERN, wm="fluxbox") as session:
+        mapw, palette = start(session)
+        session.minimise(palette)
+        wait_for_state(session, palette, "Iconic", "the palette")
+        check(session.wm_state(mapw) == "Normal", "the map window went with the palette")
+        session.click_at(mapw, *session.cell_centre(1, 1))
+        wait_for_state(session, palette, "Normal", "the palette, after a click into the map window,")
+        expect_above(session, palette, mapw, "restoring the palette")
+        session.expect_palette()
+
+        session.minimise(mapw)
+        wait_for_state(session, mapw, "Iconic", "the map window")
+        wait_for_state(session, palette, "Iconic", "the palette, with the map window minimised,")
+        session.activate(mapw)
+        wait_for_state(session, mapw, "Normal", "the restored map window")
+        wait_for_state(session, palette, "Normal", "the palette, with the map window restored,")
+        session.expect_palette()
+
+
+def notice(executable):
+    """A map full of undrawable cells: the notice opens above both windows, centred over the map
+    window, and painting down a column (each painted cell reaches the next bad one) leaves that one
+    notice open, holding the latest report, every report on standard error."""
+    with Session(executable, map_text([[33] * 21 for _ in range(21)]).encode(), wm="openbox") as session:
+        mapw, palette = start(session)
+        box = session.window(NOTICE)
+        expect_above(session, box, palette, "the notice opened")
+        expect_above(session, box, mapw, "the notice opened")
+        mx, my, mw, mh = session.geometry(mapw)
+        bx, by, bw, bh = session.geometry(box)
+        offset = (bx + bw / 2 - (mx + mw / 2), by + bh / 2 - (my + mh / 2))
+        check(all(abs(value) <= 16 for value in offset), f"the notice's centre is {offset} from the map window's")
+
+        session.activate(mapw)
+        session.pointer_to(mapw, *session.cell_centre(0, 0))
+        session.press()
+        for row in range(1, 8):
+            session.pointer_to(mapw, *session.cell_centre(0, row))
+        session.release()
+        wait_until("a report for each painted cell",
+                   lambda: session.stderr().count("tilemap-editor:") >= 8, timeout=10)
+        time.sleep(SETTLE)
+        check(len(session.windows(NOTICE)) == 1, f"{len(session.windows(NOTICE))} notices open")
+
+
+def close(executable):
+    """Close requests through the window manager: the palette stays; the map window ends the
+    program with status 0 and leaves its folder as it was."""
+    with Session(executable, PATTERN, wm="openbox") as session:
+        mapw, palette = start(session)
+        session.close_through_wm(palette)
+        time.sleep(2 * SETTLE)
+        check(session.editor.poll() is None, "the editor ended on the palette's close request")
+        check(session.windows("Form2") == [palette] and session.wm_state(palette) == "Normal",
+              "the palette went away on a close request")
+        session.close_through_wm(mapw)
+        status = session.wait_for_exit()
+        check(status == 0, f"the editor ended with status {status}:\n{session.stderr()}")
+        check(folder_contents(session.folder) == session.before, "the program folder changed")
+        check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
+
+
+TESTS = {
+    "stacking-openbox": lambda executable: stacking(executable, "openbox"),
+    "stacking-icewm": lambda executable: stacking(executable, "icewm"),
+    "palette-hints": palette_hints,
+    "minimise-openbox": minimise_openbox,
+    "minimise-fluxbox": minimise_alone,
+    "notice": notice,
+    "close": close,
+}
+
+if __name__ == "__main__":
+    sys.exit(run(TESTS, sys.argv[1:]))

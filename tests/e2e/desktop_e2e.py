@@ -28,12 +28,19 @@ def check(condition, message):
 
 
 def expect_above(session, upper, lower, after):
-    """Checks, once the window manager has settled, that upper is stacked above lower."""
+    """Waits until the window manager stacks upper above lower; fails with the order it has."""
     time.sleep(SETTLE)
-    order = session.stacking()
-    check(upper in order and lower in order, f"after {after}: not both managed: {order}")
-    check(order.index(upper) > order.index(lower), f"after {after}: stacked bottom to top {order}, "
-          f"{upper:#x} should be above {lower:#x}")
+    order = []
+
+    def above():
+        order[:] = session.stacking()
+        return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+    try:
+        wait_until(f"{upper:#x} to be stacked above {lower:#x}", above, timeout=5)
+    except Failure:
+        raise Failure(f"after {after}: stacked bottom to top {[hex(window) for window in order]}, "
+                      f"{upper:#x} should be above {lower:#x}") from None
 
 
 def start(session):

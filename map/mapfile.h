@@ -65,8 +65,9 @@ void writeMap(std::ostream& out, const TileMap& map, const std::string& fileName
 // missing one. A symbolic link stays and the file it leads to is replaced. That file keeps its
 // permission bits, and its owner and group where the process may set them; a new one gets 0666
 // less the umask. The rename splits hard links: the other names keep the old map. Where the
-// folder takes no new file but the file may be written, it is overwritten in place, the one save
-// that is not atomic. Throws MapFileError.
+// folder takes no new file, or lets only the file's owner replace it (a sticky folder such as
+// /tmp), but the file may be written, it is overwritten in place, the one save that is not
+// atomic. Throws MapFileError.
 void writeMapFile(const TileMap& map, const std::filesystem::path& path);
 
 } // namespace tilemap

@@ -165,6 +165,12 @@ void Save::run() {
         fail("cannot close the temporary file", errno);
     }
     if (::rename(mTemporaryName.c_str(), mTarget.c_str()) != 0) {
+        // A sticky folder (/tmp) lets only the file's owner replace it, though others may write
+        // it: the same case as a folder that takes no new file. The destructor removes the copy.
+        if ((errno == EPERM || errno == EACCES) && mExists) {
+            writeInPlace();
+            return;
+        }
         fail("cannot replace the file", errno);
     }
     mTemporaryName.clear();

@@ -717,6 +717,39 @@ TEST(WriteMapFileUmask, OtherThreadsFilesKeepTheirMode) {
     EXPECT_EQ(wrongMode, 0) << "of " << created << " files";
 }
 
+// A sticky folder that anyone may write, such as /tmp, lets only a file's owner replace it; a
+// file that others may write is then written in place. Arranging another user's file needs root,
+// and the save runs as user nobody.
+TEST(SaveByAnotherUser, WritableFileInAStickyFolderIsWrittenInPlace) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give the file to another user";
+    }
+    const TempDir dir;
+    fs::permissions(dir.path(), fs::perms(01777));
+    oldMap(dir.path() / "MyMap.txt", fs::perms(0666));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 2;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            try {
+                writeMapFile(TileMap::fromRows(test::kSampleRows), dir.path() / "MyMap.txt");
+                status = 0;
+            } catch (...) {
+                status = 1;
+            }
+        }
+        ::_exit(status);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed (1) or could not become nobody (2)";
+    const Snapshot saved = snapshot(dir.path());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.at("MyMap.txt"), (Entry{"file", 0666, 0, 0, crLf(sampleLines())}));
+}
+
 class KilledSave : public testing::TestWithParam<TemporaryFiles> {};
 
 // The kernel ends a process that writes past its file size limit (SIGXFSZ), so this save dies

@@ -3,8 +3,11 @@
 # tile pictures as Qt resources. Qt is linked PRIVATE everywhere, so no target above these sees it.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 qt_standard_project_setup()
-# Installed, the program finds Qt where the system keeps it: no RUNPATH (Qt's set-up would add
-# $ORIGIN entries, which let a library planted beside the program be loaded).
+# No run path in the installed program: Qt comes from the system's library folders, and the
+# $ORIGIN entries qt_standard_project_setup() adds would make a copy of the program in a map folder
+# load libraries from that folder. Without them the build tree needs no padding either, whose
+# empty entries would mean the current folder.
+set(CMAKE_INSTALL_RPATH "")
 set(CMAKE_SKIP_INSTALL_RPATH ON)
 
 # What every target that uses Qt itself links (the backend, the Qt window tests and benchmarks).

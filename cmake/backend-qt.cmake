@@ -22,6 +22,8 @@ target_sources(winlayer PRIVATE
     winlayer/qt/desktop_p.h
     winlayer/qt/form.cpp
     winlayer/qt/label.cpp
+    winlayer/qt/lockdown.cpp
+    winlayer/qt/lockdown_p.h
     winlayer/qt/native_p.h
     winlayer/qt/picture.cpp
 )
@@ -55,3 +57,8 @@ qt_add_resources(tilepictures icons PREFIX /icons BASE desktop/icons OPTIONS --n
                  desktop/icons/tilemap-editor-48.png desktop/icons/tilemap-editor-64.png
                  desktop/icons/tilemap-editor-128.png)
 target_link_libraries(winlayer PRIVATE tilepictures)
+# Qt's configuration comes from the system's Qt, never from a qt.conf beside the program: an
+# embedded :/qt/etc/qt.conf takes precedence over any file. It rides with the pictures.
+configure_file(winlayer/qt/qt.conf.in ${PROJECT_BINARY_DIR}/qtconf/qt.conf @ONLY)
+qt_add_resources(tilepictures qtconf PREFIX /qt/etc BASE ${PROJECT_BINARY_DIR}/qtconf
+                 FILES ${PROJECT_BINARY_DIR}/qtconf/qt.conf)

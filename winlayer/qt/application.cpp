@@ -2,6 +2,7 @@
 #include "winlayer/application.h"
 
 #include "winlayer/qt/desktop_p.h"
+#include "winlayer/qt/lockdown_p.h"
 #include "winlayer/qt/native_p.h"
 #include "winlayer/runtime_p.h"
 
@@ -106,6 +107,7 @@ private:
 } // namespace
 
 Application::Native::Native(int argc, char** argv, const Identity& identity) {
+    detail::lockDownStartUp();
     static char fallbackName[] = "tilemap-editor";
     mArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
     if (!identity.name.empty()) {

@@ -161,12 +161,15 @@ class Session:
         map_bytes, or with no map_bytes runs it where it is (an installed copy, say). With no
         executable only the display is started, for a command of the caller's own. wm names a
         window manager to run on the display first (openbox, icewm, fluxbox); with none, nothing
-        restacks or decorates the windows."""
+        restacks or decorates the windows. Before the session starts, a test may put files into
+        folder and elsewhere, set variables of the editor's environment in extra_env (None
+        removes one) and name a command to start it through in launcher."""
         self.executable, self.map_bytes, self.scale, self.screen = executable, map_bytes, scale, screen
         self.wm_name, self.wm = wm, None
         self.root = Path(tempfile.mkdtemp(prefix="tilemap-e2e-"))
         self.folder = self.root / folder_name
         self.elsewhere = self.root / "cwd"  # the program must not care where it is started from
+        self.extra_env, self.launcher = {}, []
         self.xvfb = self.editor = None
         self.display = None
         self.status = None
@@ -261,6 +264,11 @@ class Session:
         env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime), HOME=str(home))
         if self.scale != 1:
             env["QT_SCALE_FACTOR"] = str(self.scale)
+        for key, value in self.extra_env.items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
         if "ASAN_OPTIONS" in env:
             # libxkbcommon-x11, in Qt's X11 start-up, strndup()s atom names that have no NUL at
             # their end: correct, but AddressSanitizer's strict string checks report it.
@@ -268,15 +276,15 @@ class Session:
         return env
 
     def _start_editor(self):
-        self.elsewhere.mkdir()
+        self.elsewhere.mkdir(exist_ok=True)
         program = Path(self.executable)
         if self.map_bytes is not None:
-            self.folder.mkdir()
+            self.folder.mkdir(exist_ok=True)
             program = self.folder / "tilemap-editor"
             shutil.copy2(self.executable, program)
             (self.folder / "MyMap.txt").write_bytes(self.map_bytes)
             self.before = folder_contents(self.folder)
-        self.launch([str(program)], self.elsewhere)
+        self.launch([*self.launcher, str(program)], self.elsewhere)
 
     def launch(self, args, cwd, enter=None, pass_fds=()):
         """Starts the editor as args in cwd; enter, if given, runs in the child just before."""
@@ -527,7 +535,9 @@ def describe(shot, x, y, pictures):
 
 
 def folder_contents(folder):
-    return {path.name: path.read_bytes() for path in sorted(Path(folder).iterdir())}
+    """Every file under the folder, by its path inside it, with its bytes."""
+    folder = Path(folder)
+    return {str(path.relative_to(folder)): path.read_bytes() for path in sorted(folder.rglob("*")) if path.is_file()}
 
 
 # --- pointer events in bulk ----------------------------------------------------------------

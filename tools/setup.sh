@@ -19,6 +19,8 @@ if [ "${1:-}" = test ]; then
     # a headless Wayland compositor for the app id.
     packages+=(lintian appstream desktop-file-utils dbus-bin dbus-daemon dbus-session-bus-common
                at-spi2-core python3-pyatspi weston qt6-wayland)
+    # Security checks: the start-up under strace, and dbus-launch to show no bus is autolaunched.
+    packages+=(strace dbus-x11)
 fi
 
 missing=()

@@ -1,24 +1,9 @@
 // SPDX-License-Identifier: MIT
-// A Qt plugin that does nothing but leave a mark when a process loads it: the file
-// "<its own path>.loaded". It is built once for each kind of plugin the tests plant, with the
-// interface id that kind's loader asks for; its keys name every plugin that kind might look for.
+// A Qt plugin that does nothing but leave a mark when a process loads it (see mark.cpp). It is
+// built once for each kind of plugin the tests plant, with the interface id that kind's loader
+// asks for; its keys name every plugin that kind might look for.
 #include <QObject>
 #include <QtPlugin>
-
-#include <dlfcn.h>
-
-#include <fstream>
-#include <string>
-
-namespace {
-
-__attribute__((constructor)) void leaveMark() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&leaveMark), &info) && info.dli_fname)
-        std::ofstream(std::string(info.dli_fname) + ".loaded") << "loaded\n";
-}
-
-} // namespace
 
 class MarkerPlugin : public QObject {
     Q_OBJECT

@@ -54,18 +54,21 @@ def check(condition, message):
         raise Failure(message)
 
 
-def plant(folder, kinds=tuple(PLUGINS), qt_conf=True):
-    """A marker plugin of each kind where Qt looks without a qt.conf (the folder itself), and
-    with qt_conf, a qt.conf that sends Qt's plugin search to a folder of more of them."""
+def plant(folder, kinds=tuple(PLUGINS), hostile=True):
+    """A marker plugin of each kind where Qt looks without a qt.conf (the folder itself). If
+    hostile, also a qt.conf that sends Qt's plugin search to a folder of more of them, and a
+    stand-in for the Qt library the program needs, which the dynamic loader would take from a
+    folder the program's run path names."""
     markers = Path(os.environ["TILEMAP_MARKERS"])
-    bases = [folder, folder / "plugins"] if qt_conf else [folder]
+    bases = [folder, folder / "plugins"] if hostile else [folder]
     for base in bases:
         for kind in kinds:
             (base / kind).mkdir(parents=True, exist_ok=True)
             shutil.copy2(markers / kind / f"libmarker-{kind}.so", base / kind / PLUGINS[kind])
-    if qt_conf:
+    if hostile:
         for name in ("qt.conf", "qt6.conf"):
             (folder / name).write_text("[Paths]\nPrefix = .\nPlugins = plugins\n")
+        shutil.copy2(markers / "library" / "libmarker-library.so", folder / "libQt6Widgets.so.6")
 
 
 def marks(folder):
@@ -86,14 +89,17 @@ def run_and_close(session):
 
 
 def hostile_folder(executable, where):
-    """qt.conf and plugins of every kind in the program's folder or the current folder: the
-    editor starts normally and loads none of them."""
+    """qt.conf, plugins of every kind and a Qt library in the program's folder or the current
+    folder: the editor starts normally and loads none of them."""
     session = Session(executable, PATTERN)
     session.extra_env.update(DESKTOP)
     plant(session.folder if where == "program" else session.elsewhere)
     with session:
-        run_and_close(session)
-        check(not marks(session.root), f"planted plugins were loaded: {marks(session.root)}")
+        try:
+            run_and_close(session)
+        except Failure as failure:
+            raise Failure(f"{failure}\nplanted code that ran: {marks(session.root)}") from None
+        check(not marks(session.root), f"planted code ran: {marks(session.root)}")
 
 
 def user_plugin_path(executable, where):
@@ -102,7 +108,7 @@ def user_plugin_path(executable, where):
     session = Session(executable, PATTERN)
     chosen = session.folder if where == "program" else session.root / "chosen"
     # No platform plugin: a marker would stand in for the real one, and nothing would start.
-    plant(chosen, kinds=[kind for kind in PLUGINS if kind != "platforms"], qt_conf=False)
+    plant(chosen, kinds=[kind for kind in PLUGINS if kind != "platforms"], hostile=False)
     session.extra_env.update(DESKTOP, QT_PLUGIN_PATH=str(chosen))
     with session:
         run_and_close(session)
@@ -237,32 +243,44 @@ def inside(path, folder):
     return path == str(folder) or path.startswith(str(folder) + "/")
 
 
+def audit(trace, session):
+    """Prints every path the traced start-up touched outside the system's folders; returns the
+    calls that touched the program's folder (but for the program and MyMap.txt) or the current
+    folder."""
+    allowed = {str(session.folder), str(session.folder / "tilemap-editor"), str(session.folder / "MyMap.txt")}
+    outside, faults = {}, set()
+    for call, path in touched_paths(trace.read_text(errors="replace"), session.elsewhere):
+        if any(inside(path, folder) for folder in SYSTEM_FOLDERS) and not inside(path, session.root):
+            continue
+        outside.setdefault(FONT_CACHE.sub("*.cache", path), set()).add(call)
+        if (inside(path, session.folder) and path not in allowed) or inside(path, session.elsewhere):
+            faults.add(f"{call} {path}")
+    root = str(session.root)
+    print(f"Paths outside the system's folders ($ROOT = {root}: program is the map folder, cwd the current")
+    print("folder, home and runtime the user's own):")
+    for path, calls in sorted(outside.items()):
+        print(f"  {', '.join(sorted(calls)):24} {path.replace(root, '$ROOT')}")
+    return sorted(faults)
+
+
 def startup_files(executable):
     """strace -f -e trace=file of a start-up from a map folder: inside the program's folder the
-    editor touches only itself and MyMap.txt, and nothing in the current folder. Prints every
-    path it touches outside the system's folders."""
+    editor touches only itself and MyMap.txt, and nothing in the current folder."""
     session = Session(executable, PATTERN)
     home = session.root / "home"
     home.mkdir()
     trace = session.root / "strace.log"
     session.extra_env.update(HOME=str(home))
+    if "ASAN_OPTIONS" in os.environ:
+        # The leak check at exit stops the process through ptrace, which strace already holds.
+        session.extra_env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"
     session.launcher = ["strace", "-f", "-qq", "-y", "-e", "trace=file", "-o", str(trace)]
     with session:
-        run_and_close(session)
-        program = session.folder / "tilemap-editor"
-        allowed = {str(session.folder), str(program), str(session.folder / "MyMap.txt")}
-        outside, faults = {}, set()
-        for call, path in touched_paths(trace.read_text(errors="replace"), session.elsewhere):
-            if any(inside(path, folder) for folder in SYSTEM_FOLDERS) and not inside(path, session.root):
-                continue
-            outside.setdefault(FONT_CACHE.sub("*.cache", path), set()).add(call)
-            if (inside(path, session.folder) and path not in allowed) or inside(path, session.elsewhere):
-                faults.add(f"{call} {path}")
-        root = str(session.root)
-        print(f"Paths outside the system's folders ({root} = the test's folder; home and runtime are the user's):")
-        for path, calls in sorted(outside.items()):
-            print(f"  {', '.join(sorted(calls)):24} {path.replace(root, '$ROOT')}")
-        check(not faults, "the start-up touched the map folder or the current folder: " + "; ".join(sorted(faults)))
+        try:
+            run_and_close(session)
+        finally:
+            faults = audit(trace, session)
+        check(not faults, "the start-up touched the map folder or the current folder: " + "; ".join(faults))
 
 
 TESTS = {

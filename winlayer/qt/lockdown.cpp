@@ -51,15 +51,16 @@ void lockDownPluginSearch() {
 }
 
 // With no session bus named and none in the user's runtime folder, libdbus would start one
-// through "dbus-launch --autolaunch", and that daemon outlives the program by hours. Name a bus
-// that cannot be reached instead. A real session bus, named or at $XDG_RUNTIME_DIR/bus (which
-// libdbus finds itself), is used as before: accessibility goes through it.
+// through "dbus-launch --autolaunch", and that daemon outlives the program by hours. Name an
+// address of no kind libdbus knows instead: connecting then fails at once and starts nothing. A
+// real session bus, named or at $XDG_RUNTIME_DIR/bus (which libdbus finds itself), is used as
+// before: accessibility goes through it.
 void preventBusAutolaunch() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return;
     const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
     struct stat bus {};
-    if (!runtimeFolder.isEmpty() && ::stat(runtimeFolder + "/bus", &bus) == 0 &&
+    if (!runtimeFolder.isEmpty() && ::stat((runtimeFolder + "/bus").constData(), &bus) == 0 &&
         S_ISSOCK(bus.st_mode) && bus.st_uid == ::getuid())
         return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");

@@ -267,10 +267,7 @@ def startup_files(executable):
     """strace -f -e trace=file of a start-up from a map folder: inside the program's folder the
     editor touches only itself and MyMap.txt, and nothing in the current folder."""
     session = Session(executable, PATTERN)
-    home = session.root / "home"
-    home.mkdir()
     trace = session.root / "strace.log"
-    session.extra_env.update(HOME=str(home))
     if "ASAN_OPTIONS" in os.environ:
         # The leak check at exit stops the process through ptrace, which strace already holds.
         session.extra_env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"

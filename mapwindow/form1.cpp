@@ -26,6 +26,9 @@ winlayer::FormDefinition definition() {
     form.clientName = "Tile map";
     form.clientDescription = "21 by 21 cells; press and drag to paint the tile selected in the "
                              "palette";
+    // With the offsets never below 0, no tile is drawn past the map's own size.
+    form.drawnWidth = tilemap::kMapPixels;
+    form.drawnHeight = tilemap::kMapPixels;
     return form;
 }
 

@@ -47,6 +47,11 @@ struct FormDefinition {
     ClientRole clientRole = ClientRole::Container;
     std::string clientName;        // read out by assistive technology; empty for none
     std::string clientDescription; // likewise, read after the name
+    // How far from the client's origin drawing can reach, in pixels (0: the whole client area).
+    // Beyond it the client area shows the background and keeps nothing, so a window much larger
+    // than what is drawn costs no memory for it.
+    int drawnWidth = 0;
+    int drawnHeight = 0;
 };
 
 // Pointer buttons and modifier keys as bit sets.

@@ -18,13 +18,12 @@ from harness import (
     TILE,
     Failure,
     WAIT_SECONDS,
-    FakePointer,
     Session,
+    XClient,
     folder_contents,
     map_text,
     pattern_map,
     run,
-    tile_pictures,
     wait_until,
 )
 
@@ -85,7 +84,7 @@ def paint_stalled(executable):
         (x0, y0), (x1, y1) = session.cell_centre(1, row), session.cell_centre(col, 8)
         points = [(x, y0) for x in range(x0, x1 + 1)] + [(x1, y) for y in range(y0 + 1, y1 + 1)]
         stall_at, resume_at = (x1 - x0) // 2, (x1 - x0) + (y1 - y0) // 2
-        with FakePointer(session.display) as pointer:
+        with XClient(session.display) as pointer:
             pointer.move(*session.client_to_screen(mapw, *points[0]))
             pointer.button(down=True)
             try:
@@ -122,29 +121,39 @@ def scroll(executable):
         session.expect_view(pattern_map(), sx=TILE, sy=TILE)
 
 
-def wide(executable):
-    """A window larger than the map shows the whole map and flat background beyond it."""
-    with Session(executable, PATTERN) as session:
+def wide(executable, scale=1):
+    """A window larger than the map shows the whole map and flat background beyond it, also
+    after it was made smaller and larger again."""
+    largest = 1000
+    with Session(executable, PATTERN, scale, screen=((largest + 150) * scale, (largest + 20) * scale)) as session:
         mapw, palette = session.arrange()
         session.expect_view(pattern_map())
-        session.move_window(palette, 1020, 0)  # out of the way of the larger map window
-        session.resize_window(mapw, 1000, 1000)
-        inner = 1000 - 20  # inside the client area whether or not the scroll bars stay
-        session.expect_view(pattern_map(), width=inner, height=inner)
-        shot = session.grab()
-        left, top = session.client_to_screen(mapw, 0, 0)
-        background = shot.pixel(left + MAP_PIXELS, top)
-        strips = [(MAP_PIXELS, 0, inner - MAP_PIXELS, inner), (0, MAP_PIXELS, MAP_PIXELS, inner - MAP_PIXELS)]
-        for x, y, width, height in strips:
-            for line in range(y, y + height):
-                check(
-                    shot.row(left + x, top + line, width) == background * width,
-                    f"the background beyond the map is not flat at client row {line}",
-                )
-        check(
-            all(background != picture.pixel(0, 0) for picture in tile_pictures()),
-            "the area beyond the map looks like a tile",
-        )
+        session.move_window(palette, (largest + 20) * scale, 0)  # out of the way of the larger map window
+        for size in (largest, 600, largest):
+            session.resize_window(mapw, size * scale, size * scale)
+            inner = size - 20  # inside the client area whether or not the scroll bars stay
+            session.expect_view(pattern_map(), width=inner, height=inner)
+            if inner > MAP_PIXELS:
+                expect_flat_beyond_map(session, inner)
+
+
+def expect_flat_beyond_map(session, inner):
+    """The client area beyond the map shows nothing but the window's background."""
+    s = session.scale
+    shot = session.grab()
+    left, top = session.client_to_screen(session.map_window, 0, 0)
+    background = shot.pixel(left + MAP_PIXELS * s, top)
+    strips = [(MAP_PIXELS, 0, inner - MAP_PIXELS, inner), (0, MAP_PIXELS, MAP_PIXELS, inner - MAP_PIXELS)]
+    for x, y, width, height in strips:
+        for line in range(y * s, (y + height) * s):
+            check(
+                shot.row(left + x * s, top + line, width * s) == background * (width * s),
+                f"the background beyond the map is not flat at client row {line / s:g}",
+            )
+    # The palette shows the windows' own background around its buttons.
+    window_background = shot.pixel(*session.client_to_screen(session.palette_window, 2, 2))
+    check(background == window_background, f"the background beyond the map is {background.hex()}, "
+          f"not the windows' background {window_background.hex()}")
 
 
 def close(executable):
@@ -293,6 +302,7 @@ TESTS = {
     "paint-stalled": paint_stalled,
     "scroll": scroll,
     "wide": wide,
+    "wide-hidpi": lambda executable: wide(executable, scale=2),
     "close": close,
     "bad-map": bad_map,
     "odd-folder-name": odd_folder_name,

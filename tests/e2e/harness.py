@@ -540,13 +540,14 @@ def folder_contents(folder):
     return {str(path.relative_to(folder)): path.read_bytes() for path in sorted(folder.rglob("*")) if path.is_file()}
 
 
-# --- pointer events in bulk ----------------------------------------------------------------
+# --- input in bulk -------------------------------------------------------------------------
 
 
-class FakePointer:
-    """The pointer driven through the XTEST extension on one connection of its own, so that a
-    long drag costs no process per move and reaches the server in order, with no pause between
-    moves. Positions are screen pixels. Use as a context manager."""
+class XClient:
+    """A connection of its own to the display that drives the pointer through the XTEST extension
+    and sizes windows, so that a long drag or a run of resizes costs no process per step and
+    reaches the server in order, with no pause between steps. Positions are screen pixels. Use as
+    a context manager."""
 
     def __init__(self, display):
         self.x11 = ctypes.CDLL("libX11.so.6")
@@ -555,6 +556,7 @@ class FakePointer:
         self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint]
         self.xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -575,8 +577,11 @@ class FakePointer:
     def button(self, down):
         self.xtest.XTestFakeButtonEvent(self.connection, 1, 1 if down else 0, 0)
 
+    def resize(self, window, width, height):
+        self.x11.XResizeWindow(self.connection, window, width, height)
+
     def sync(self):
-        """Returns once the server has handled every event sent so far."""
+        """Returns once the server has handled every request sent so far."""
         self.x11.XSync(self.connection, 0)
 
 

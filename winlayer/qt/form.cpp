@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <vector>
 
 namespace winlayer {
@@ -121,13 +122,23 @@ void ClientArea::paintEvent(QPaintEvent* event) {
         mInPaint = false;
     }
     QPainter painter(this);
-    painter.drawImage(event->rect(), mKept, event->rect());
+    const QRect kept = event->rect() & mKept.rect();
+    painter.drawImage(kept, mKept, kept);
+    for (const QRect& beyond : QRegion(event->rect()) - mKept.rect())
+        painter.fillRect(beyond, palette().color(QPalette::Window));
 }
 
-void ClientArea::resizeKeptImage(QSize size) {
+void ClientArea::resizeKeptImage(QSize clientSize) {
+    QSize size = clientSize.expandedTo(QSize(1, 1));
+    if (mDrawnSize.width() > 0)
+        size.setWidth(std::min(size.width(), mDrawnSize.width()));
+    if (mDrawnSize.height() > 0)
+        size.setHeight(std::min(size.height(), mDrawnSize.height()));
+    if (size == mKept.size())
+        return;
     if (mPainter.isActive())
         mPainter.end();
-    QImage kept(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    QImage kept(size, QImage::Format_RGB32);
     kept.fill(palette().color(QPalette::Window));
     if (!mKept.isNull()) {
         QPainter copy(&kept);
@@ -201,6 +212,7 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
     mClient->setAccessibleName(QString::fromStdString(definition.clientName));
     mClient->setAccessibleDescription(QString::fromStdString(definition.clientDescription));
     mClient->setInitialSize(client);
+    mClient->setDrawnSize(QSize(definition.drawnWidth, definition.drawnHeight));
     mClient->resize(client);
     resize(client);
 }

@@ -77,6 +77,8 @@ public:
     void setInitialSize(QSize size) { mInitialSize = size; }
     bool isCanvas() const { return mCanvas; }
     void setCanvas(bool canvas) { mCanvas = canvas; }
+    // The part of the client area that is kept; the rest shows the background.
+    void setDrawnSize(QSize size) { mDrawnSize = size; }
     QSize sizeHint() const override { return mInitialSize; }
     QSize minimumSizeHint() const override { return {0, 0}; }
 
@@ -89,11 +91,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void resizeKeptImage(QSize size);
+    void resizeKeptImage(QSize clientSize);
 
     Form& mForm;
     QSize mInitialSize;
     bool mCanvas = false;
+    QSize mDrawnSize; // empty on an axis: no bound
     QImage mKept;
     QPainter mPainter;
     QRegion mToShow;

@@ -30,6 +30,22 @@ class Figures:
         self.threads = int(status["Threads"][0])
         self.descriptors = len(os.listdir(f"/proc/{pid}/fd"))
 
+    @staticmethod
+    def settled(pid):
+        """Figures of a moment when no thread was starting or ending (a thread counts before its
+        descriptor opens and after it closes): two readings 50 ms apart that agree."""
+        last = Figures(pid)
+
+        def agreed():
+            nonlocal last
+            time.sleep(0.05)
+            current = Figures(pid)
+            same = (current.threads, current.descriptors) == (last.threads, last.descriptors)
+            last = current
+            return current if same else None
+
+        return wait_until("the editor's threads to settle", agreed, interval=0)
+
     def unexplained_descriptors(self):
         """The toolkit's worker threads come and go (each with an event descriptor of its own, and
         as many as there are cores); the descriptors beside them must stay."""
@@ -105,10 +121,12 @@ class Storm:
             self.resize()
             wait_until_idle(self.session)
         self.send(self.events - per_resize * self.resizes)
-        self.size = (CLIENT_WIDTH, CLIENT_HEIGHT)
-        self.client.resize(self.session.map_window, *self.size)
-        self.client.sync()
-        wait_until_idle(self.session)
+        # The same last two sizes every time, so that what is measured after one run and after
+        # another meet the memory in the same state.
+        for self.size in ((LARGEST, LARGEST), (CLIENT_WIDTH, CLIENT_HEIGHT)):
+            self.client.resize(self.session.map_window, *self.size)
+            self.client.sync()
+            wait_until_idle(self.session)
 
 
 def soak(executable, events, resizes, max_rss_growth_mib=None):
@@ -121,11 +139,11 @@ def soak(executable, events, resizes, max_rss_growth_mib=None):
             # One short round first: what the first drags and resizes allocate for good (the
             # toolkit's caches, say) is no growth.
             Storm(session, client, min(events, 2000), min(resizes, 20)).run()
-            before = Figures(session.editor.pid)
+            before = Figures.settled(session.editor.pid)
             started = time.monotonic()
             Storm(session, client, events, resizes).run()
             seconds = time.monotonic() - started
-            after = Figures(session.editor.pid)
+            after = Figures.settled(session.editor.pid)
         print(f"before: {before}\nafter: {after}")
         print(f"{events} pointer events and {resizes} resizes in {seconds:.1f} s", flush=True)
         if max_rss_growth_mib is not None:

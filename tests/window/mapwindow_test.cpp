@@ -72,6 +72,24 @@ TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap) {
         EXPECT_EQ(shown.pixel(point), background) << point.x() << ", " << point.y();
 }
 
+TEST_F(MapWindowTest, WhatAWiderClientTakesInShowsBackgroundNotWhatWasDrawnBesideIt) {
+    std::vector<std::string> rows = patternRows();
+    rows[0][2] = 'a'; // drawing from column 0 stops at column 2
+    start(rows);
+    resizeClient(900, 900);
+    resizeClient(435, 389);
+    // Scrolled right, column 20 is drawn just past the right edge (x = 435); scrolled back, the
+    // drawing stops before it again.
+    probe->scroll(true, 345);
+    probe->scroll(true, 0);
+    resizeClient(500, 389);
+    const QImage shown = shownClient();
+    const QRgb background =
+        winlayer::qt::clientArea(*form)->palette().color(QPalette::Window).rgb();
+    for (const QPoint point : {QPoint(435, 0), QPoint(450, 20), QPoint(473, 388), QPoint(499, 200)})
+        EXPECT_EQ(shown.pixel(point), background) << point.x() << ", " << point.y();
+}
+
 TEST_F(MapWindowTest, RepaintsFromTheMapWhenAskedToPaint) {
     start();
     probe->map().setCell(0, 0, 7);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -128,29 +129,36 @@ void ClientArea::paintEvent(QPaintEvent* event) {
         painter.fillRect(beyond, palette().color(QPalette::Window));
 }
 
-void ClientArea::resizeKeptImage(QSize clientSize) {
-    QSize size = clientSize.expandedTo(QSize(1, 1));
+void ClientArea::resizeKeptImage(QSize oldClient, QSize newClient) {
+    QSize needed = newClient.expandedTo(QSize(1, 1));
     if (mDrawnSize.width() > 0)
-        size.setWidth(std::min(size.width(), mDrawnSize.width()));
+        needed.setWidth(std::min(needed.width(), mDrawnSize.width()));
     if (mDrawnSize.height() > 0)
-        size.setHeight(std::min(size.height(), mDrawnSize.height()));
-    if (size == mKept.size())
-        return;
-    if (mPainter.isActive())
-        mPainter.end();
-    QImage kept(size, QImage::Format_RGB32);
-    kept.fill(palette().color(QPalette::Window));
-    if (!mKept.isNull()) {
-        QPainter copy(&kept);
-        copy.drawImage(0, 0, mKept);
+        needed.setHeight(std::min(needed.height(), mDrawnSize.height()));
+    // The image only grows (up to the drawn size), so resizing back and forth allocates nothing.
+    if (needed.width() > mKept.width() || needed.height() > mKept.height()) {
+        if (mPainter.isActive())
+            mPainter.end();
+        QImage kept(needed.expandedTo(mKept.size()), QImage::Format_RGB32);
+        kept.fill(palette().color(QPalette::Window));
+        if (!mKept.isNull()) {
+            QPainter copy(&kept);
+            copy.drawImage(0, 0, mKept);
+        }
+        mKept = std::move(kept);
+        // Open for as long as the image lives: setting a painter up costs more than a tile's
+        // pixels.
+        mPainter.begin(&mKept);
     }
-    mKept = std::move(kept);
-    // Open for as long as the image lives: setting a painter up costs more than a tile's pixels.
-    mPainter.begin(&mKept);
+    // What the client area newly takes in starts as background, whatever was drawn there while
+    // it lay outside.
+    const QRegion fresh = QRegion(QRect(QPoint(0, 0), newClient)) - QRect(QPoint(0, 0), oldClient);
+    for (const QRect& rect : fresh& mKept.rect())
+        mPainter.fillRect(rect, palette().color(QPalette::Window));
 }
 
-void ClientArea::resizeEvent(QResizeEvent* /*event*/) {
-    resizeKeptImage(size());
+void ClientArea::resizeEvent(QResizeEvent* event) {
+    resizeKeptImage(event->oldSize(), event->size());
     mToShow = QRegion();
     FormEvents::resize(mForm);
 }

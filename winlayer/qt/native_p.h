@@ -91,7 +91,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void resizeKeptImage(QSize clientSize);
+    void resizeKeptImage(QSize oldClient, QSize newClient);
 
     Form& mForm;
     QSize mInitialSize;

@@ -2,6 +2,7 @@
 # The Windows build, included by the top-level CMakeLists.txt after the map library. Its tests
 # run under Wine: cmake/wine-run.sh runs them in the prefix that tools/windows-tests.sh makes in
 # the build folder.
+
 enable_language(RC)
 
 # The tile pictures, as BITMAP resources, and the manifest.
@@ -9,6 +10,12 @@ add_library(tileresources OBJECT assets/tiles.rc assets/tilepictures.h)
 tilemap_layer(tileresources assets)
 set_source_files_properties(assets/tiles.rc PROPERTIES OBJECT_DEPENDS
     "${PROJECT_SOURCE_DIR}/app/tilemap-editor.manifest")
+
+# A window program: no console comes up with it.
+set_target_properties(tilemap-editor PROPERTIES WIN32_EXECUTABLE TRUE)
+target_sources(tilemap-editor PRIVATE $<TARGET_OBJECTS:tileresources>)
+# The release program carries no symbols: they would more than double its size.
+target_link_options(tilemap-editor PRIVATE $<$<CONFIG:Release>:-s>)
 
 if(TILEMAP_BUILD_TESTS)
     if(CMAKE_CROSSCOMPILING)

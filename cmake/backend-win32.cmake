@@ -1,0 +1,15 @@
+# SPDX-License-Identifier: MIT
+# The Win32 backend: the Win32 halves of the windowing layer and the two controls. The tile
+# pictures are BITMAP resources of the executable (assets/tiles.rc, linked into it).
+target_sources(winlayer PRIVATE
+    winlayer/win32/application.cpp
+    winlayer/win32/form.cpp
+    winlayer/win32/label.cpp
+    winlayer/win32/native_p.h
+    winlayer/win32/picture.cpp
+    winlayer/win32/window.cpp
+)
+target_sources(sorvane PRIVATE sorvane/win32/sorvane.cpp)
+target_sources(plinket PRIVATE plinket/win32/plinket.cpp)
+# Windows' own DLLs only, each imported by name: kernel32 and msvcrt come by default.
+target_link_libraries(winlayer PRIVATE user32 gdi32)

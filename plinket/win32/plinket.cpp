@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+// The tile button as a window class of its own, made from the system's button (a superclass):
+// focus, Tab, activation by click and Space, and being announced as a push button come from it;
+// the look is drawn here (owner-drawn).
+#include "plinket/plinket.h"
+
+#include "winlayer/win32/native_p.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr wchar_t kPlinketClass[] = L"TileMapEditorPlinket";
+constexpr int kMargin = 4;
+
+WNDPROC gButtonProcedure = nullptr;
+
+const wchar_t* plinketClass() {
+    if (!gButtonProcedure) {
+        WNDCLASSEXW definition{};
+        definition.cbSize = sizeof(definition);
+        if (!::GetClassInfoExW(nullptr, L"BUTTON", &definition))
+            throw std::runtime_error("cannot find the system's button class");
+        gButtonProcedure = definition.lpfnWndProc;
+        definition.lpfnWndProc = winlayer::detail::dispatchMessage;
+        definition.hInstance = ::GetModuleHandleW(nullptr);
+        definition.lpszClassName = kPlinketClass;
+        if (!::RegisterClassExW(&definition))
+            throw std::runtime_error("cannot register the tile button's window class");
+    }
+    return kPlinketClass;
+}
+
+COLORREF colourRef(uint32_t rgb) {
+    return RGB((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+}
+
+void fill(HDC context, const RECT& area, int colour) {
+    ::FillRect(context, &area, ::GetSysColorBrush(colour));
+}
+
+void bevel(HDC context, RECT area, int topLeft, int bottomRight, int width) {
+    for (int ring = 0; ring < width; ++ring) {
+        fill(context, {area.left, area.top, area.right, area.top + 1}, topLeft);
+        fill(context, {area.left, area.top, area.left + 1, area.bottom}, topLeft);
+        fill(context, {area.left, area.bottom - 1, area.right, area.bottom}, bottomRight);
+        fill(context, {area.right - 1, area.top, area.right, area.bottom}, bottomRight);
+        ::InflateRect(&area, -1, -1);
+    }
+}
+
+} // namespace
+
+class Plinket::Native final : public winlayer::detail::MessageTarget {
+public:
+    Native(Plinket& owner, int16_t index, HWND parent, winlayer::Bounds bounds)
+        : mOwner(owner)
+        , mIndex(index) {
+        mWindow = ::CreateWindowExW(0, plinketClass(), L"",
+                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, bounds.left,
+                                    bounds.top, bounds.width, bounds.height, parent, nullptr,
+                                    ::GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
+        if (!mWindow)
+            throw std::runtime_error("cannot create a tile button");
+    }
+    ~Native() override {
+        if (mFont)
+            ::DeleteObject(mFont);
+        if (mWindow)
+            ::DestroyWindow(mWindow);
+    }
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
+
+    void update() { ::InvalidateRect(mWindow, nullptr, FALSE); }
+    bool hot() const { return mHot && ::IsWindowEnabled(mWindow); }
+
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+        case WM_MOUSEMOVE:
+            if (!mHot) {
+                mHot = true;
+                TRACKMOUSEEVENT leave{sizeof(leave), TME_LEAVE, window, 0};
+                ::TrackMouseEvent(&leave);
+                update();
+            }
+            break;
+        case WM_MOUSELEAVE:
+            mHot = false;
+            update();
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case winlayer::detail::kReflected + WM_DRAWITEM:
+            draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        case winlayer::detail::kReflected + WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED)
+                mOwner.activated.raise(mIndex);
+            return 0;
+        case WM_NCDESTROY:
+            mWindow = nullptr;
+            break;
+        default:
+            break;
+        }
+        return ::CallWindowProcW(gButtonProcedure, window, message, wParam, lParam);
+    }
+
+    HWND mWindow = nullptr;
+    Plinket& mOwner;
+    int16_t mIndex;
+    int32_t mBorder = Flat;
+    int32_t mHotBorder = Raised;
+    int32_t mAlignment = 1;
+    bool mFocusRect = true;
+    bool mHot = false;
+    uint32_t mForeColor = 0x000000;
+    uint32_t mHotForeColor = 0x000000;
+    HFONT mFont = nullptr;
+    std::wstring mCaption;
+    winlayer::Picture mPicture;
+    winlayer::Picture mDisabledPicture;
+
+private:
+    void drawBorder(HDC context, const RECT& area, int32_t style) {
+        switch (style) {
+        case Line: {
+            ::FrameRect(context, &area, ::GetSysColorBrush(COLOR_3DDKSHADOW));
+            break;
+        }
+        case Raised:
+            bevel(context, area, COLOR_3DHILIGHT, COLOR_3DSHADOW, 2);
+            break;
+        case Selected:
+            fill(context, area, COLOR_HIGHLIGHT);
+            bevel(context, area, COLOR_3DDKSHADOW, COLOR_3DHILIGHT, 2);
+            break;
+        default:
+            break;
+        }
+    }
+
+    POINT pictureOrigin(const RECT& area, const winlayer::Picture& picture) const {
+        const int roomX = area.right - area.left - picture.width();
+        const int roomY = area.bottom - area.top - picture.height();
+        switch (mAlignment) {
+        case 0:
+            return {kMargin, kMargin};
+        case 2:
+            return {roomX - kMargin, roomY - kMargin};
+        default:
+            return {roomX / 2, roomY / 2};
+        }
+    }
+
+    void draw(const DRAWITEMSTRUCT& item) {
+        HDC context = item.hDC;
+        const RECT& area = item.rcItem;
+        const bool enabled = (item.itemState & ODS_DISABLED) == 0;
+        fill(context, area, COLOR_BTNFACE);
+        drawBorder(context, area, hot() ? mHotBorder : mBorder);
+        const winlayer::Picture& shown =
+            !enabled && !mDisabledPicture.isNull() ? mDisabledPicture : mPicture;
+        if (!shown.isNull()) {
+            const POINT origin = pictureOrigin(area, shown);
+            winlayer::detail::drawPicture(context, shown, origin.x, origin.y);
+        }
+        if (!mCaption.empty()) {
+            RECT text = area;
+            ::InflateRect(&text, -kMargin, -kMargin);
+            ::SetBkMode(context, TRANSPARENT);
+            ::SetTextColor(context, colourRef(hot() ? mHotForeColor : mForeColor));
+            const HGDIOBJ old =
+                ::SelectObject(context, mFont ? mFont : winlayer::detail::guiFont());
+            ::DrawTextW(context, mCaption.c_str(), -1, &text,
+                        DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
+            ::SelectObject(context, old);
+        }
+        if (mFocusRect && (item.itemState & ODS_FOCUS)) {
+            RECT focus = area;
+            ::InflateRect(&focus, -3, -3);
+            ::DrawFocusRect(context, &focus);
+        }
+    }
+};
+
+Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
+    : mNative(std::make_unique<Native>(*this, index, winlayer::win32::window(form), bounds)) {}
+
+Plinket::~Plinket() = default;
+
+namespace {
+
+[[noreturn]] void unknownSetting(int32_t dispid) {
+    std::ostringstream text;
+    text << "the tile button has no setting with DISPID 0x" << std::hex << dispid;
+    throw std::invalid_argument(text.str());
+}
+
+} // namespace
+
+void Plinket::setSetting(int32_t dispid, int32_t value) {
+    if (dispid != BorderStyle && dispid != HotBorderStyle)
+        unknownSetting(dispid);
+    if (value < Flat || value > Selected)
+        throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " +
+                                    std::to_string(value));
+    (dispid == BorderStyle ? mNative->mBorder : mNative->mHotBorder) = value;
+    mNative->update();
+}
+
+int32_t Plinket::setting(int32_t dispid) const {
+    if (dispid == BorderStyle)
+        return mNative->mBorder;
+    if (dispid == HotBorderStyle)
+        return mNative->mHotBorder;
+    unknownSetting(dispid);
+}
+
+void Plinket::setPicture(winlayer::Picture picture) {
+    mNative->mPicture = std::move(picture);
+    mNative->update();
+}
+
+void Plinket::setDisabledPicture(winlayer::Picture picture) {
+    mNative->mDisabledPicture = std::move(picture);
+    mNative->update();
+}
+
+void Plinket::setPictureAlignment(int32_t alignment) {
+    mNative->mAlignment = alignment;
+    mNative->update();
+}
+
+void Plinket::setFont(const std::string& family, double points, bool bold) {
+    HDC screen = ::GetDC(nullptr);
+    const int pixels =
+        -::MulDiv(static_cast<int>(points * 100), ::GetDeviceCaps(screen, LOGPIXELSY), 7200);
+    ::ReleaseDC(nullptr, screen);
+    HFONT font =
+        ::CreateFontW(pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                      DEFAULT_PITCH, winlayer::detail::wide(family).c_str());
+    if (mNative->mFont)
+        ::DeleteObject(mNative->mFont);
+    mNative->mFont = font;
+    mNative->update();
+}
+
+void Plinket::setCaption(const std::string& caption) {
+    mNative->mCaption = winlayer::detail::wide(caption);
+    ::SetWindowTextW(mNative->mWindow, mNative->mCaption.c_str());
+    mNative->update();
+}
+
+void Plinket::setForeColor(uint32_t rgb) {
+    mNative->mForeColor = rgb;
+    mNative->update();
+}
+
+void Plinket::setHotForeColor(uint32_t rgb) {
+    mNative->mHotForeColor = rgb;
+    mNative->update();
+}
+
+void Plinket::setFocusRect(bool shown) {
+    mNative->mFocusRect = shown;
+    mNative->update();
+}
+
+void Plinket::setEnabled(bool enabled) {
+    ::EnableWindow(mNative->mWindow, enabled);
+}
+
+bool Plinket::isHot() const {
+    return mNative->hot();
+}

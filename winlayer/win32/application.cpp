@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+#include "winlayer/application.h"
+
+#include "winlayer/runtime_p.h"
+#include "winlayer/win32/native_p.h"
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+namespace winlayer {
+namespace {
+
+constexpr wchar_t kTitle[] = L"Tile map editor";
+constexpr wchar_t kNoticeClass[] = L"TileMapEditorNotices";
+constexpr UINT kShowNotice = WM_APP + 1;
+
+// A sentence in a box starts with a capital; the line on standard error stays as it is.
+std::wstring boxText(const std::string& text) {
+    std::wstring message = detail::wide(text);
+    if (!message.empty())
+        ::CharUpperBuffW(message.data(), 1);
+    return message;
+}
+
+// Notices are shown from the event loop, after the handler that failed has returned, so that no
+// message box's own loop runs inside a handler.
+class Notices final : public detail::MessageTarget {
+public:
+    Notices() {
+        mWindow = ::CreateWindowExW(0, detail::windowClass(kNoticeClass, 0, nullptr, nullptr), L"",
+                                    0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    ::GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
+    }
+    ~Notices() override {
+        if (mWindow)
+            ::DestroyWindow(mWindow);
+    }
+
+    void post(const std::string& text) {
+        mPending.push_back(boxText(text));
+        ::PostMessageW(mWindow, kShowNotice, 0, 0);
+    }
+
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kShowNotice && !mPending.empty()) {
+            const std::wstring text = mPending.front();
+            mPending.pop_front();
+            ::MessageBoxW(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONWARNING);
+            return 0;
+        }
+        if (message == WM_NCDESTROY)
+            mWindow = nullptr;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+
+private:
+    HWND mWindow = nullptr;
+    std::deque<std::wstring> mPending;
+};
+
+Notices* gNotices = nullptr;
+
+} // namespace
+
+Application::Native::Native() {
+    // Nothing from the program's folder or the current folder is ever loaded as code.
+    ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    static Notices notices;
+    gNotices = &notices;
+}
+
+Application::Application(int /*argc*/, char** /*argv*/)
+    : mRuntime(std::make_unique<detail::Runtime>())
+    , mNative(std::make_unique<Native>()) {}
+
+Application::~Application() = default;
+
+int Application::runEvents() {
+    MSG message{};
+    for (;;) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0)
+            return static_cast<int>(message.wParam);
+        if (got < 0)
+            return 1;
+        // Tab moves between a form's buttons, as in a dialog.
+        HWND active = ::GetActiveWindow();
+        if (active && ::IsDialogMessageW(active, &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+std::filesystem::path Application::executableDirectory() {
+    // UTF-16 all the way, so any folder name reaches the file API unchanged; the buffer grows
+    // until the name fits (long paths may exceed MAX_PATH).
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            throw std::runtime_error("cannot find the folder of the program");
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name).parent_path();
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+namespace detail {
+
+void showErrorBox(Severity severity, const std::string& text) {
+    if (severity == Severity::Fatal) {
+        ::MessageBoxW(nullptr, boxText(text).c_str(), kTitle, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (gNotices)
+        gNotices->post(text);
+}
+
+} // namespace detail
+} // namespace winlayer

@@ -1,0 +1,413 @@
+// SPDX-License-Identifier: MIT
+#include "winlayer/form.h"
+
+#include "winlayer/runtime_p.h"
+#include "winlayer/win32/native_p.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace winlayer {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TileMapEditorForm";
+
+int pointerButtons(WPARAM keys) {
+    int result = 0;
+    if (keys & MK_LBUTTON)
+        result |= LeftButton;
+    if (keys & MK_RBUTTON)
+        result |= RightButton;
+    if (keys & MK_MBUTTON)
+        result |= MiddleButton;
+    if (keys & (MK_XBUTTON1 | MK_XBUTTON2))
+        result |= OtherButton;
+    return result;
+}
+
+int buttonOf(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        return LeftButton;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        return RightButton;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        return MiddleButton;
+    default:
+        return OtherButton;
+    }
+}
+
+int modifierKeys(WPARAM keys) {
+    int result = 0;
+    if (keys & MK_SHIFT)
+        result |= ShiftKey;
+    if (keys & MK_CONTROL)
+        result |= ControlKey;
+    if (::GetKeyState(VK_MENU) < 0)
+        result |= AltKey;
+    return result;
+}
+
+// Client coordinates, negative left of and above the client area while the pointer is captured.
+PointF positionOf(LPARAM lParam) {
+    return {static_cast<double>(GET_X_LPARAM(lParam)), static_cast<double>(GET_Y_LPARAM(lParam))};
+}
+
+DWORD styleFor(Frame frame) {
+    // A fixed tool window: caption only, no system menu and so no close button.
+    return frame == Frame::FixedToolWindow ? WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN
+                                           : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+}
+
+DWORD extendedStyleFor(Frame frame) {
+    return frame == Frame::FixedToolWindow ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW;
+}
+
+} // namespace
+
+namespace detail {
+
+void finishDrawing(bool handlerFailed) {
+    const Runtime* current = runtime();
+    if (!current)
+        return;
+    for (Form* form : current->forms)
+        form->native().finishDrawing(handlerFailed);
+}
+
+void quitEvents(int status) {
+    ::PostQuitMessage(status);
+}
+
+} // namespace detail
+
+Form::Native::Native(Form& form, const FormDefinition& definition)
+    : mForm(form) {
+    const wchar_t* windowClass =
+        detail::windowClass(kFormClass, 0, ::LoadCursorW(nullptr, IDC_ARROW), nullptr);
+    const DWORD style = styleFor(definition.frame);
+    const DWORD extended = extendedStyleFor(definition.frame);
+    RECT frame{0, 0, definition.clientWidth, definition.clientHeight};
+    ::AdjustWindowRectEx(&frame, style, FALSE, extended);
+    mWindow = ::CreateWindowExW(extended, windowClass, detail::wide(definition.caption).c_str(),
+                                style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, nullptr,
+                                ::GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
+    if (!mWindow)
+        throw std::runtime_error("cannot create the window " + definition.caption);
+    RECT client{};
+    ::GetClientRect(mWindow, &client);
+    mClientWidth = client.right;
+    mClientHeight = client.bottom;
+    resizeKeptImage(mClientWidth, mClientHeight);
+}
+
+Form::Native::~Native() {
+    if (mWindow)
+        ::DestroyWindow(mWindow);
+    if (mKeptDc) {
+        ::SelectObject(mKeptDc, mOldBitmap);
+        ::DeleteDC(mKeptDc);
+    }
+    if (mKeptBitmap)
+        ::DeleteObject(mKeptBitmap);
+}
+
+SIZE Form::Native::windowSizeFor(int clientWidth, int clientHeight) const {
+    const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(mWindow, GWL_STYLE));
+    const DWORD extended = static_cast<DWORD>(::GetWindowLongPtrW(mWindow, GWL_EXSTYLE));
+    RECT frame{0, 0, clientWidth, clientHeight};
+    // AdjustWindowRectEx leaves the scroll bars out; they lie outside the client area too.
+    ::AdjustWindowRectEx(&frame, style, FALSE, extended);
+    if (style & WS_VSCROLL)
+        frame.right += ::GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL)
+        frame.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void Form::Native::showSized() {
+    if (!mShown) {
+        // The definition gives the client area; the window grows by whatever lies outside it.
+        const FormDefinition& definition = detail::FormEvents::definition(mForm);
+        const SIZE size = windowSizeFor(definition.clientWidth, definition.clientHeight);
+        ::SetWindowPos(mWindow, nullptr, 0, 0, size.cx, size.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        mShown = true;
+        detail::FormEvents::resize(mForm);
+    }
+    ::ShowWindow(mWindow, SW_SHOW);
+    ::UpdateWindow(mWindow);
+}
+
+void Form::Native::close() {
+    ::SendMessageW(mWindow, WM_CLOSE, 0, 0);
+}
+
+void Form::Native::resizeKeptImage(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == mKeptWidth && height == mKeptHeight)
+        return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        throw std::runtime_error("cannot make the window's image");
+    auto* pixels = static_cast<uint32_t*>(bits);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const uint32_t background =
+        uint32_t{GetRValue(face)} << 16 | uint32_t{GetGValue(face)} << 8 | GetBValue(face);
+    std::fill(pixels, pixels + std::size_t(width) * std::size_t(height), background);
+    // What was drawn stays where it was.
+    for (int y = 0; y < std::min(height, mKeptHeight); ++y)
+        std::memcpy(pixels + std::size_t(y) * std::size_t(width),
+                    mKeptPixels + std::size_t(y) * std::size_t(mKeptWidth),
+                    std::size_t(std::min(width, mKeptWidth)) * sizeof(uint32_t));
+    if (!mKeptDc) {
+        mKeptDc = ::CreateCompatibleDC(nullptr);
+        mOldBitmap = ::SelectObject(mKeptDc, bitmap);
+    } else {
+        ::SelectObject(mKeptDc, bitmap);
+        ::DeleteObject(mKeptBitmap);
+    }
+    mKeptBitmap = bitmap;
+    mKeptPixels = pixels;
+    mKeptWidth = width;
+    mKeptHeight = height;
+}
+
+uint32_t Form::Native::keptPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= mKeptWidth || y >= mKeptHeight)
+        return 0;
+    return mKeptPixels[std::size_t(y) * std::size_t(mKeptWidth) + std::size_t(x)];
+}
+
+void Form::Native::drawPicture(const Picture& picture, int x, int y) {
+    const Picture::Data* data = picture.data();
+    if (!data)
+        return;
+    // Clipped by the kept image, rows copied as they are: both are 32-bit, top row first.
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + data->width, mKeptWidth);
+    const int bottom = std::min(y + data->height, mKeptHeight);
+    if (left >= right || top >= bottom)
+        return;
+    for (int row = top; row < bottom; ++row)
+        std::memcpy(mKeptPixels + std::size_t(row) * std::size_t(mKeptWidth) + std::size_t(left),
+                    data->pixels.data() + std::size_t(row - y) * std::size_t(data->width) +
+                        std::size_t(left - x),
+                    std::size_t(right - left) * sizeof(uint32_t));
+    mDrewInHandler = true;
+    if (!mInPaint) {
+        const RECT drawn{left, top, right, bottom};
+        if (::IsRectEmpty(&mToShow))
+            mToShow = drawn;
+        else
+            ::UnionRect(&mToShow, &mToShow, &drawn);
+    }
+}
+
+void Form::Native::finishDrawing(bool handlerFailed) {
+    const bool drew = mDrewInHandler;
+    mDrewInHandler = false;
+    if (mInPaint) {
+        mIncomplete = handlerFailed;
+        return;
+    }
+    if (handlerFailed && drew)
+        mIncomplete = true;
+    // Once something new is drawn over an incomplete view (a bad cell painted over, say), the
+    // whole view is asked for again.
+    if (!handlerFailed && drew && mIncomplete) {
+        ::SetRectEmpty(&mToShow);
+        ::InvalidateRect(mWindow, nullptr, FALSE);
+        return;
+    }
+    if (::IsRectEmpty(&mToShow) || !::IsWindowVisible(mWindow))
+        return;
+    // Shown at once, straight from the kept image: no Paint is needed for it.
+    HDC screen = ::GetDC(mWindow);
+    ::BitBlt(screen, mToShow.left, mToShow.top, mToShow.right - mToShow.left,
+             mToShow.bottom - mToShow.top, mKeptDc, mToShow.left, mToShow.top, SRCCOPY);
+    ::ReleaseDC(mWindow, screen);
+    ::SetRectEmpty(&mToShow);
+}
+
+void Form::Native::paint() {
+    PAINTSTRUCT paint{};
+    HDC screen = ::BeginPaint(mWindow, &paint);
+    // The system needs the view again: the form redraws it, then it is copied.
+    mInPaint = true;
+    detail::FormEvents::paint(mForm);
+    mInPaint = false;
+    const RECT& area = paint.rcPaint;
+    ::BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, mKeptDc,
+             area.left, area.top, SRCCOPY);
+    ::EndPaint(mWindow, &paint);
+}
+
+void Form::Native::pointerPressed(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Moves and the release keep coming while a button is held, even outside the window.
+    if (mButtonsHeld == 0)
+        ::SetCapture(mWindow);
+    const int button = buttonOf(message);
+    mButtonsHeld |= button;
+    const PointF position = positionOf(lParam);
+    mLastPointer = position;
+    detail::FormEvents::pointerPress(mForm, button, modifierKeys(wParam), position.x, position.y);
+}
+
+void Form::Native::pointerMoved(WPARAM wParam, LPARAM lParam) {
+    const PointF position = positionOf(lParam);
+    const int buttons = pointerButtons(wParam);
+    const int modifiers = modifierKeys(wParam);
+    if (buttons != 0 && mLastPointer) {
+        for (const PointF& point : pointerPath(*mLastPointer, position))
+            detail::FormEvents::pointerMove(mForm, buttons, modifiers, point.x, point.y);
+    } else {
+        detail::FormEvents::pointerMove(mForm, buttons, modifiers, position.x, position.y);
+    }
+    mLastPointer = position;
+}
+
+void Form::Native::pointerReleased(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int button = buttonOf(message);
+    mButtonsHeld &= ~button;
+    if (mButtonsHeld == 0 && ::GetCapture() == mWindow)
+        ::ReleaseCapture();
+    const PointF position = positionOf(lParam);
+    mLastPointer = position;
+    detail::FormEvents::pointerRelease(mForm, button, modifierKeys(wParam), position.x, position.y);
+}
+
+int Form::Native::addMessageHook(MessageHook hook) {
+    mHooks.emplace(mNextHook, std::move(hook));
+    return mNextHook++;
+}
+
+void Form::Native::removeMessageHook(int hook) {
+    mHooks.erase(hook);
+}
+
+LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (const auto& [number, hook] : mHooks) {
+        if (const auto result = hook(message, wParam, lParam))
+            return *result;
+    }
+    switch (message) {
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType == ODT_BUTTON && item->hwndItem)
+            return ::SendMessageW(item->hwndItem, detail::kReflected + message, wParam, lParam);
+        break;
+    }
+    case WM_COMMAND:
+        if (lParam != 0) {
+            ::SendMessageW(reinterpret_cast<HWND>(lParam), detail::kReflected + message, wParam,
+                           lParam);
+            return 0;
+        }
+        break;
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // everything shown comes from the kept image
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED)
+            return 0;
+        mClientWidth = LOWORD(lParam);
+        mClientHeight = HIWORD(lParam);
+        resizeKeptImage(mClientWidth, mClientHeight);
+        ::SetRectEmpty(&mToShow);
+        // Sizes taken while the form is set up, before it is first shown, are no Resize event.
+        if (mShown)
+            detail::FormEvents::resize(mForm);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    // Without CS_DBLCLKS a quick second press comes as a press; these cannot come, but would
+    // be presses like any other.
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+        pointerPressed(message == WM_LBUTTONDBLCLK   ? WM_LBUTTONDOWN
+                       : message == WM_RBUTTONDBLCLK ? WM_RBUTTONDOWN
+                       : message == WM_MBUTTONDBLCLK ? WM_MBUTTONDOWN
+                                                     : message,
+                       wParam, lParam);
+        return message == WM_XBUTTONDOWN ? TRUE : 0;
+    case WM_MOUSEMOVE:
+        pointerMoved(wParam, lParam);
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_XBUTTONUP:
+        pointerReleased(message, wParam, lParam);
+        return message == WM_XBUTTONUP ? TRUE : 0;
+    case WM_CAPTURECHANGED:
+        // Another window took the pointer: no release will come for the buttons held.
+        if (reinterpret_cast<HWND>(lParam) != mWindow)
+            mButtonsHeld = 0;
+        return 0;
+    case WM_CLOSE:
+        if (detail::FormEvents::closeRequested(mForm))
+            ::ShowWindow(mWindow, SW_HIDE);
+        return 0;
+    case WM_NCDESTROY:
+        mWindow = nullptr;
+        break;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+Form::Form(const FormDefinition& definition)
+    : mDefinition(definition)
+    , mNative(std::make_unique<Native>(*this, definition)) {
+    detail::addForm(*this);
+}
+
+Form::~Form() {
+    detail::removeForm(*this);
+}
+
+void Form::showWindow() {
+    mNative->showSized();
+}
+
+void Form::closeWindow() {
+    mNative->close();
+}
+
+double Form::clientWidth() const {
+    return mNative->clientWidth();
+}
+
+double Form::clientHeight() const {
+    return mNative->clientHeight();
+}
+
+void Form::drawOnClient(const Picture& picture, int32_t x, int32_t y) {
+    mNative->drawPicture(picture, x, y);
+}
+
+} // namespace winlayer

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+// The Win32 windows behind forms, labels and pictures: for the Win32 backend's controls and the
+// Win32 window tests only. Forms never include this.
+#pragma once
+
+#include "winlayer/application.h"
+#include "winlayer/form.h"
+#include "winlayer/label.h"
+#include "winlayer/picture.h"
+#include "winlayer/pointerpath.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace winlayer {
+
+struct Picture::Data {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // 0x00RRGGBB, top row first: the kept images' format
+
+    static Picture make(Data data) {
+        return Picture(std::make_shared<const Data>(std::move(data)));
+    }
+};
+
+class Label::Native {
+public:
+    HWND window = nullptr;
+    std::string caption;
+};
+
+class Application::Native {
+public:
+    Native();
+};
+
+namespace detail {
+
+// Something a window procedure hands its messages to.
+class MessageTarget {
+public:
+    virtual ~MessageTarget() = default;
+    virtual LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+// The one window procedure of every window class of the program: it passes each message to the
+// MessageTarget given as the creation parameter, and catches whatever leaves it, so no C++
+// exception ever crosses into the system.
+LRESULT CALLBACK dispatchMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What a form's window passes on to the child window it is about (an owner-drawn button): the
+// message itself plus kReflected, with the same parameters.
+constexpr UINT kReflected = WM_APP + 0x400;
+
+// Draws a picture at its natural size, top-left corner at (x, y).
+void drawPicture(HDC context, const Picture& picture, int x, int y);
+
+// Registers a window class of the program's (once) that uses dispatchMessage.
+const wchar_t* windowClass(const wchar_t* name, UINT style, HCURSOR cursor, HBRUSH background);
+
+std::wstring wide(const std::string& utf8);
+std::string utf8(const std::wstring& wide);
+
+// The font of labels and buttons: the system's message font, as Windows programs use.
+HFONT guiFont();
+
+} // namespace detail
+
+// The form's top-level window. Its client area keeps an image of everything drawn on it (a
+// 32-bit DIB section) and shows that image.
+//
+// How what is drawn reaches the screen:
+// - every picture a handler draws goes into the kept image at once;
+// - drawn outside Paint, the picture's rectangle is added to mToShow; when the outermost handler
+//   returns, finishDrawing copies that part of the kept image to the window, without Paint;
+// - WM_PAINT is the system asking for the view again: it runs the form's Paint, which redraws the
+//   kept image, and copies the asked-for part;
+// - mIncomplete: a handler failed part-way through drawing; the next handler that draws
+//   successfully asks for the whole view again (running Paint); a successful Paint clears it.
+class Form::Native final : public detail::MessageTarget {
+public:
+    // Gets a window message before the form does; returns a result to stop it there.
+    using MessageHook = std::function<std::optional<LRESULT>(UINT, WPARAM, LPARAM)>;
+
+    Native(Form& form, const FormDefinition& definition);
+    ~Native() override;
+
+    HWND window() const { return mWindow; }
+    int clientWidth() const { return mClientWidth; }
+    int clientHeight() const { return mClientHeight; }
+
+    void drawPicture(const Picture& picture, int x, int y);
+    void finishDrawing(bool handlerFailed);
+    void showSized();
+    void close();
+    // Returns the hook's number, for removeMessageHook.
+    int addMessageHook(MessageHook hook);
+    void removeMessageHook(int hook);
+    // The window's size for the definition's client area and whatever lies outside it now.
+    SIZE windowSizeFor(int clientWidth, int clientHeight) const;
+
+    // The kept image's pixel at (x, y), 0x00RRGGBB; for tests.
+    uint32_t keptPixel(int x, int y) const;
+
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void resizeKeptImage(int width, int height);
+    void paint();
+    void pointerPressed(UINT message, WPARAM wParam, LPARAM lParam);
+    void pointerMoved(WPARAM wParam, LPARAM lParam);
+    void pointerReleased(UINT message, WPARAM wParam, LPARAM lParam);
+
+    Form& mForm;
+    HWND mWindow = nullptr;
+    bool mShown = false;
+    int mClientWidth = 0;
+    int mClientHeight = 0;
+    HDC mKeptDc = nullptr;
+    HBITMAP mKeptBitmap = nullptr;
+    HGDIOBJ mOldBitmap = nullptr;
+    uint32_t* mKeptPixels = nullptr;
+    int mKeptWidth = 0;
+    int mKeptHeight = 0;
+    RECT mToShow{};
+    bool mInPaint = false;
+    bool mDrewInHandler = false;
+    bool mIncomplete = false;
+    int mButtonsHeld = 0;
+    std::optional<PointF> mLastPointer;
+    std::map<int, MessageHook> mHooks;
+    int mNextHook = 0;
+};
+
+namespace win32 {
+
+inline HWND window(const Form& form) {
+    return form.native().window();
+}
+inline HWND window(const Label& label) {
+    return label.native().window;
+}
+
+} // namespace win32
+} // namespace winlayer

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+#include "winlayer/handler.h"
+#include "winlayer/win32/native_p.h"
+
+#include <exception>
+#include <map>
+
+namespace winlayer::detail {
+
+LRESULT CALLBACK dispatchMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto* target = reinterpret_cast<MessageTarget*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY)
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (!target)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    // The handlers catch their own errors; this catches what the backend's code around them
+    // throws (an allocation, say), which must not unwind through the system's frames.
+    try {
+        return target->handleMessage(window, message, wParam, lParam);
+    } catch (const std::exception& error) {
+        reportError(Severity::Notice, error.what());
+    } catch (...) {
+        reportError(Severity::Notice, "an unknown error left a window procedure");
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+const wchar_t* windowClass(const wchar_t* name, UINT style, HCURSOR cursor, HBRUSH background) {
+    static std::map<std::wstring, bool> registered;
+    if (!registered[name]) {
+        WNDCLASSEXW definition{};
+        definition.cbSize = sizeof(definition);
+        definition.style = style;
+        definition.lpfnWndProc = dispatchMessage;
+        definition.hInstance = ::GetModuleHandleW(nullptr);
+        definition.hCursor = cursor;
+        definition.hbrBackground = background;
+        definition.lpszClassName = name;
+        definition.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+        if (!::RegisterClassExW(&definition))
+            throw std::runtime_error("cannot register a window class");
+        registered[name] = true;
+    }
+    return name;
+}
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty())
+        return {};
+    const int size = static_cast<int>(utf8.size());
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
+    return text;
+}
+
+std::string utf8(const std::wstring& wide) {
+    if (wide.empty())
+        return {};
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+HFONT guiFont() {
+    static HFONT font = [] {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof(metrics);
+        if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+            return ::CreateFontIndirectW(&metrics.lfMessageFont);
+        return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    }();
+    return font;
+}
+
+} // namespace winlayer::detail

@@ -18,8 +18,17 @@ if [ -d "$WINEPREFIX" ]; then
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
 fi
-# Whatever happens below, the prefix's server and every program still running in it end.
-trap 'wineserver -k 2>/dev/null || true' EXIT
+# Wine's desktop process is started with the prefix's first program and needs an X display for
+# good: a private Xvfb for this run (each end-to-end test starts another for its own windows).
+display_pipe=$(mktemp -u)
+mkfifo "$display_pipe"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_pipe" >/dev/null 2>&1 &
+xvfb=$!
+# Whatever happens below, the prefix's server, every program still running in it and the Xvfb
+# end.
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$display_pipe"' EXIT
+read -r -t 20 display <"$display_pipe"
+export DISPLAY=":$display"
 timeout 120 wineboot -i
 # A server that stays up between the tests, warmed by one program: otherwise each test's start
 # waits for a fresh server, and Wine's helpers hold each test's output open after it ends. The

@@ -181,16 +181,29 @@ def bad_map(executable):
         box = session.window("Tile map editor")
         check(not session.windows("Form1") and not session.windows("Form2"), "a form opened over a bad map")
         text = session.stderr()
-        check(str(session.folder / "MyMap.txt") in text and "line 5" in text, f"unexpected message: {text}")
+        check(session.native_path(session.folder / "MyMap.txt") in text and "line 5" in text,
+              f"unexpected message: {text}")
         dismiss_fatal_message(session, box)
         check(folder_contents(session.folder) == session.before, "the program folder changed")
 
 
 def dismiss_fatal_message(session, box):
     """Answers the message box with Return; the program must then end with status 1."""
-    session.xdotool("windowfocus", box)
+    # Wine gives keys to the window under the pointer, once it has seen the pointer enter.
+    left, top, width, height = session.geometry(box)
+    session.xdotool("mousemove", "--sync", left + width // 2, top + height // 2)
+    session.xdotool("windowfocus", "--sync", box)
     wait_until("the message to take the focus", lambda: session.xdotool("getwindowfocus").split() == [str(box)])
-    session.xdotool("key", "Return")
+
+    # Wine activates the box a moment after X gives it the focus, and no X property tells when:
+    # Return is pressed again until the box goes.
+    def dismissed():
+        if session.windows("Tile map editor"):
+            session.xdotool("key", "Return")
+            return False
+        return True
+
+    wait_until("the message to go on Return", dismissed, interval=0.5)
     status = session.wait_for_exit()
     check(status == 1, f"the editor ended with status {status}")
 
@@ -294,6 +307,20 @@ def no_display(executable):
             check(not left, f"{name}: core files left: {left}")
 
 
+def palette_owner(executable):
+    """Under Wine with no window manager nothing restacks the X windows, so what keeps the palette
+    above the map window is checked where a window manager reads it: the palette is a dialog
+    transient for the map window, with no taskbar entry; the map window is a normal window."""
+    with Session(executable, PATTERN) as session:
+        mapw, palette = session.window("Form1"), session.window("Form2")
+        owner = session.property(palette, "WM_TRANSIENT_FOR")
+        check(owner == f"window id # {mapw:#x}", f"the palette is not the map window's: {owner}")
+        check("_NET_WM_WINDOW_TYPE_DIALOG" in session.atoms(palette, "_NET_WM_WINDOW_TYPE"), "the palette is no dialog")
+        check("_NET_WM_STATE_SKIP_TASKBAR" in session.atoms(palette, "_NET_WM_STATE"), "the palette is on the taskbar")
+        check(session.property(mapw, "WM_TRANSIENT_FOR") is None, "the map window has an owner")
+        check("_NET_WM_STATE_SKIP_TASKBAR" not in session.atoms(mapw, "_NET_WM_STATE"),
+              "the map window is not on the taskbar")
+
 TESTS = {
     "startup": startup,
     "startup-hidpi": lambda executable: startup(executable, scale=2),
@@ -309,6 +336,7 @@ TESTS = {
     "folder-path-too-long": folder_not_found(LongPathSession),
     "folder-deleted": folder_not_found(DeletedFolderSession),
     "no-display": no_display,
+    "palette-owner": palette_owner,
 }
 
 if __name__ == "__main__":

@@ -166,6 +166,9 @@ class Session:
         removes one) and name a command to start it through in launcher."""
         self.executable, self.map_bytes, self.scale, self.screen = executable, map_bytes, scale, screen
         self.wm_name, self.wm = wm, None
+        # The Windows program runs under Wine, in the prefix the test run made.
+        self.wine = str(executable).endswith(".exe")
+        self.client_offsets, self.titles = {}, {}
         self.root = Path(tempfile.mkdtemp(prefix="tilemap-e2e-"))
         self.folder = self.root / folder_name
         self.elsewhere = self.root / "cwd"  # the program must not care where it is started from
@@ -262,6 +265,8 @@ class Session:
         home = self.root / "home"
         home.mkdir(exist_ok=True)
         env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime), HOME=str(home))
+        if self.wine:
+            env.update(WINEPREFIX=os.environ["TILEMAP_WINEPREFIX"], WINEDEBUG="-all")
         if self.scale != 1:
             env["QT_SCALE_FACTOR"] = str(self.scale)
         for key, value in self.extra_env.items():
@@ -280,7 +285,7 @@ class Session:
         program = Path(self.executable)
         if self.map_bytes is not None:
             self.folder.mkdir(exist_ok=True)
-            program = self.folder / "tilemap-editor"
+            program = self.folder / ("tilemap-editor.exe" if self.wine else "tilemap-editor")
             shutil.copy2(self.executable, program)
             (self.folder / "MyMap.txt").write_bytes(self.map_bytes)
             self.before = folder_contents(self.folder)
@@ -295,8 +300,9 @@ class Session:
             _die_with_parent()
 
         self.stderr_path = self.root / "stderr.txt"
+        # The wine process is the Windows process: its pid is the program's, its status the program's.
         self.editor = subprocess.Popen(
-            args,
+            (["wine"] if self.wine else []) + args,
             cwd=cwd,
             env=self.environment(),
             stdin=subprocess.DEVNULL,
@@ -305,6 +311,10 @@ class Session:
             pass_fds=pass_fds,
             preexec_fn=prepare,
         )
+
+    def native_path(self, path):
+        """How the program names a file: under Wine, the Linux file system is drive Z:."""
+        return "Z:" + str(path).replace("/", "\\") if self.wine else str(path)
 
     def stderr(self):
         return self.stderr_path.read_text(errors="replace")
@@ -349,7 +359,13 @@ class Session:
             shown = self.windows(title)
             return shown[0] if len(shown) == 1 else None
 
-        return wait_until(f"the window {title!r}", found)
+        window = wait_until(f"the window {title!r}", found)
+        self.titles[window] = title
+        if self.wine:
+            # Asked while Wine itself still places the window: after an outside move it may not
+            # have caught up yet.
+            self.client_offset(window)
+        return window
 
     def geometry(self, window):
         """The client window's position on the screen and its size. (xdotool's getwindowgeometry
@@ -430,9 +446,23 @@ class Session:
 
     def client_to_screen(self, window, x, y):
         """A position in a window's client area (logical pixels) on the screen; without a window
-        manager the client area starts at the window's own origin."""
+        manager the client area starts at the window's own origin, except under Wine, which may
+        draw a frame inside the X window: there the program's system is asked."""
         left, top, _, _ = self.geometry(window)
-        return left + round(x * self.scale), top + round(y * self.scale)
+        dx, dy = self.client_offset(window) if self.wine else (0, 0)
+        return left + dx + round(x * self.scale), top + dy + round(y * self.scale)
+
+    def client_offset(self, window):
+        if window not in self.client_offsets:
+            answer = subprocess.run(["wine", os.environ["TILEMAP_CLIENT_ORIGIN"], self.titles[window]],
+                                    env=self.environment(), stdin=subprocess.DEVNULL, capture_output=True,
+                                    text=True, timeout=WAIT_SECONDS)
+            if answer.returncode != 0:
+                raise Failure(f"cannot find the client area of {self.titles[window]}: {answer.stderr}")
+            x, y = map(int, answer.stdout.split())
+            left, top, _, _ = self.geometry(window)
+            self.client_offsets[window] = (x - left, y - top)
+        return self.client_offsets[window]
 
     def pointer_to(self, window, x, y):
         self.xdotool("mousemove", *self.client_to_screen(window, x, y))

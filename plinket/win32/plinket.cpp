@@ -251,7 +251,6 @@ void Plinket::setFont(const std::string& family, double points, bool bold) {
 
 void Plinket::setCaption(const std::string& caption) {
     mNative->mCaption = winlayer::detail::wide(caption);
-    ::SetWindowTextW(mNative->mWindow, mNative->mCaption.c_str());
     mNative->update();
 }
 
@@ -269,6 +268,14 @@ void Plinket::setFocusRect(bool shown) {
     mNative->mFocusRect = shown;
     mNative->update();
 }
+
+// The window text is what assistive technology reads out for a button.
+void Plinket::setAccessibleName(const std::string& name) {
+    ::SetWindowTextW(mNative->mWindow, winlayer::detail::wide(name).c_str());
+}
+
+// Tool tips come from the common controls, which the program does not load.
+void Plinket::setToolTip(const std::string& /*text*/) {}
 
 void Plinket::setEnabled(bool enabled) {
     ::EnableWindow(mNative->mWindow, enabled);

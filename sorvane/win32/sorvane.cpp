@@ -2,7 +2,6 @@
 // The form helper on the form window's own standard scroll bars.
 #include "sorvane/sorvane.h"
 
-#include "winlayer/runtime_p.h"
 #include "winlayer/win32/native_p.h"
 
 #include <algorithm>
@@ -241,28 +240,8 @@ public:
                 .reportClamp(static_cast<unsigned>(static_cast<uint64_t>(lParam) >> 32),
                              static_cast<int32_t>(static_cast<uint32_t>(lParam)));
             return 0;
-        case WM_SHOWWINDOW:
-            if (wParam && mZOrder == 2)
-                keepAboveMainWindows();
-            return std::nullopt;
         default:
             return std::nullopt;
-        }
-    }
-
-    // Owned by the program's main window, the form stays above it (owned windows always do),
-    // while dialogs and message boxes may still come in front of it.
-    void keepAboveMainWindows() {
-        const winlayer::detail::Runtime* runtime = winlayer::detail::runtime();
-        if (!runtime)
-            return;
-        for (const winlayer::Form* other : runtime->forms) {
-            if (other != &mForm && winlayer::detail::FormEvents::definition(*other).frame ==
-                                       winlayer::Frame::Sizable) {
-                ::SetWindowLongPtrW(winlayer::win32::window(mForm), GWLP_HWNDPARENT,
-                                    reinterpret_cast<LONG_PTR>(winlayer::win32::window(*other)));
-                return;
-            }
         }
     }
 
@@ -312,6 +291,8 @@ int32_t Sorvane::setting(int32_t dispid) const {
 
 void Sorvane::setZOrder(int32_t zorder) {
     mNative->mZOrder = zorder;
+    mNative->mForm.setStacking(zorder == 2 ? winlayer::Stacking::AboveMainWindow
+                                           : winlayer::Stacking::Free);
 }
 
 int32_t Sorvane::zorder() const {

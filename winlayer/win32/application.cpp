@@ -70,7 +70,9 @@ Application::Native::Native() {
     gNotices = &notices;
 }
 
-Application::Application(int /*argc*/, char** /*argv*/)
+// Windows takes the program's name and icon from the executable; the identity's id, name, version
+// and icons are the Linux desktop's.
+Application::Application(int /*argc*/, char** /*argv*/, const Identity& /*identity*/)
     : mRuntime(std::make_unique<detail::Runtime>())
     , mNative(std::make_unique<Native>()) {}
 

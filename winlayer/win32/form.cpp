@@ -143,6 +143,11 @@ void Form::Native::showSized() {
         mShown = true;
         detail::FormEvents::resize(mForm);
     }
+    // Owned by the main window, the form stays above it and is minimised with it; message boxes
+    // still come in front.
+    if (const Form* owner = mForm.owner())
+        ::SetWindowLongPtrW(mWindow, GWLP_HWNDPARENT,
+                            reinterpret_cast<LONG_PTR>(owner->native().window()));
     ::ShowWindow(mWindow, SW_SHOW);
     ::UpdateWindow(mWindow);
 }

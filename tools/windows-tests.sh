@@ -19,10 +19,11 @@ if [ -d "$WINEPREFIX" ]; then
     rm -rf "$WINEPREFIX"
 fi
 # Wine's desktop process is started with the prefix's first program and needs an X display for
-# good: a private Xvfb for this run (each end-to-end test starts another for its own windows).
+# good: a private Xvfb for this run (each end-to-end test starts another for its own windows). Its
+# screen bounds the windows of every program of the prefix, so it is larger than any test's.
 display_pipe=$(mktemp -u)
 mkfifo "$display_pipe"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_pipe" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$display_pipe" >/dev/null 2>&1 &
 xvfb=$!
 # Whatever happens below, the prefix's server, every program still running in it and the Xvfb
 # end.

@@ -157,6 +157,12 @@ void Form::Native::close() {
 }
 
 void Form::Native::resizeKeptImage(int width, int height) {
+    // Only the part drawing can reach is kept; beyond it the window shows the background.
+    const FormDefinition& definition = detail::FormEvents::definition(mForm);
+    if (definition.drawnWidth > 0)
+        width = std::min(width, definition.drawnWidth);
+    if (definition.drawnHeight > 0)
+        height = std::min(height, definition.drawnHeight);
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (width == mKeptWidth && height == mKeptHeight)
@@ -260,8 +266,18 @@ void Form::Native::paint() {
     detail::FormEvents::paint(mForm);
     mInPaint = false;
     const RECT& area = paint.rcPaint;
-    ::BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, mKeptDc,
-             area.left, area.top, SRCCOPY);
+    RECT kept{0, 0, mKeptWidth, mKeptHeight};
+    ::IntersectRect(&kept, &kept, &area);
+    ::BitBlt(screen, kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top, mKeptDc,
+             kept.left, kept.top, SRCCOPY);
+    // Beyond the kept image: the background.
+    const RECT right{std::max(area.left, static_cast<LONG>(mKeptWidth)), area.top, area.right,
+                     area.bottom};
+    const RECT below{area.left, std::max(area.top, static_cast<LONG>(mKeptHeight)),
+                     std::min(area.right, static_cast<LONG>(mKeptWidth)), area.bottom};
+    for (const RECT& part : {right, below})
+        if (part.left < part.right && part.top < part.bottom)
+            ::FillRect(screen, &part, ::GetSysColorBrush(COLOR_BTNFACE));
     ::EndPaint(mWindow, &paint);
 }
 

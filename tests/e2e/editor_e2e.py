@@ -321,6 +321,25 @@ def palette_owner(executable):
         check("_NET_WM_STATE_SKIP_TASKBAR" not in session.atoms(mapw, "_NET_WM_STATE"),
               "the map window is not on the taskbar")
 
+def planted_dll(executable):
+    """A DLL beside the Windows program, named as one that the system loads for it once it runs
+    (the theme library, for its first window), is never loaded: the program takes DLLs from the
+    system folder only. Wine loads such a DLL at all only when told to prefer the native one, so
+    the test tells it to; the planted DLL leaves a mark file when it is loaded."""
+    session = Session(executable, PATTERN)
+    session.folder.mkdir()
+    shutil.copy(os.environ["TILEMAP_PLANTED_DLL"], session.folder / "uxtheme.dll")
+    session.extra_env["WINEDLLOVERRIDES"] = "uxtheme=n,b"
+    with session:
+        try:
+            session.arrange()
+            session.expect_view(pattern_map())
+        finally:
+            # Looked at even when the program did not come up: a planted DLL may break it.
+            marks = [path.name for path in session.folder.iterdir() if path.name.endswith(".loaded")]
+            check(not marks, f"loaded from the program's folder: {marks}")
+
+
 TESTS = {
     "startup": startup,
     "startup-hidpi": lambda executable: startup(executable, scale=2),
@@ -337,6 +356,7 @@ TESTS = {
     "folder-deleted": folder_not_found(DeletedFolderSession),
     "no-display": no_display,
     "palette-owner": palette_owner,
+    "planted-dll": planted_dll,
 }
 
 if __name__ == "__main__":

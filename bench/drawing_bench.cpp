@@ -4,6 +4,8 @@
 #include "map/geometry.h"
 #include "mapwindow/form1.h"
 #include "palette/form2.h"
+#include "support/form1probe.h"
+#include "support/mapfiles.h"
 #include "winlayer/application.h"
 #include "winlayer/handler.h"
 #include "winlayer/qt/native_p.h"
@@ -28,19 +30,6 @@
 #include <string>
 #include <vector>
 
-// Runs the map window's private routines as the windowing layer runs its handlers.
-struct Form1Probe {
-    Form1& form;
-
-    void drawMap() const {
-        winlayer::callHandler([this] { form.DrawMap(); });
-    }
-    void move(double x, double y) const {
-        winlayer::callHandler([&] { form.onPointerMove(winlayer::LeftButton, 0, x, y); });
-    }
-    bool& painting() const { return form.bmPainting; }
-};
-
 namespace {
 
 constexpr int kTile = tilemap::kTileSize;
@@ -48,17 +37,6 @@ constexpr int kTileBytes = kTile * kTile * 4;
 // Posted repaints are let through this often, outside the timed region (rarely, since pausing
 // the timer costs about as much as painting a cell; the repaints coalesce meanwhile).
 constexpr int kEventBatch = 256;
-
-// 21 lines of 21 tiles, CR LF after each: the 483 bytes of a map file as the editor writes it.
-std::string sampleMapBytes() {
-    std::string bytes;
-    for (int row = 0; row < tilemap::kMapCells; ++row) {
-        for (int col = 0; col < tilemap::kMapCells; ++col)
-            bytes += static_cast<char>('@' + (col + 2 * row) % 9);
-        bytes += "\r\n";
-    }
-    return bytes;
-}
 
 void processPostedEvents() {
     QCoreApplication::processEvents();
@@ -96,7 +74,8 @@ public:
 
 private:
     Editor() {
-        std::ofstream(mapPath(), std::ios::binary) << sampleMapBytes();
+        std::ofstream(mapPath(), std::ios::binary)
+            << tilemap::test::crLf(tilemap::test::patternRows());
         winlayer::test::setProgramDirectory(mFolder.path().toStdString());
         mPalette = std::make_unique<Form2>();
         mForm = std::make_unique<Form1>(*mPalette);
@@ -205,12 +184,12 @@ void PaintCell(benchmark::State& state) {
     Editor& editor = Editor::instance();
     editor.resizeClient(435, 389);
     const Form1Probe probe = editor.probe();
-    probe.move(10, 10);
+    probe.move(10, 10, winlayer::LeftButton);
     probe.painting() = true;
     const double xs[2] = {50, 10};
     int batch = 0;
     for (auto _ : state) {
-        probe.move(xs[batch & 1], 10);
+        probe.move(xs[batch & 1], 10, winlayer::LeftButton);
         if (++batch == kEventBatch) {
             batch = 0;
             state.PauseTiming();

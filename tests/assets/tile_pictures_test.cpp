@@ -2,7 +2,7 @@
 // Checks the committed tile pictures: their BMP layout, the faint grid line, where the
 // roads meet the tile edges (so road tiles join), and that they match a fresh tilegen run.
 
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

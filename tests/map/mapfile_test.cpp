@@ -4,8 +4,8 @@
 #include "map/nativefile.h"
 #include "map/tilemap.h"
 #include "map/tileset.h"
-#include "samplemap.h"
-#include "tempdir.h"
+#include "support/mapfiles.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -34,49 +34,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using test::crLf;
+using test::firstLines;
+using test::Lines;
+using test::MapFileCase;
+using test::Place;
+using test::replaced;
+using test::sampleLines;
 
-Lines sampleLines() {
-    return Lines(test::kSampleRows.begin(), test::kSampleRows.end());
-}
+// Fills a map with a character no test file holds, so unchanged cells stand out.
+const int32_t kUntouched = cellFromCharacter('~');
 
-// Joins lines, giving them the line ends in turn; the last gets one only if endLast.
-std::string joined(const Lines& lines, const std::vector<std::string_view>& ends,
-                   bool endLast = true) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        text += lines[i];
-        if (i + 1 < lines.size() || endLast) {
-            text += ends[i % ends.size()];
-        }
-    }
-    return text;
-}
-
-std::string crLf(const Lines& lines) {
-    return joined(lines, {"\r\n"});
-}
-
-Lines replaced(Lines lines, std::size_t row, std::string text) {
-    lines[row] = std::move(text);
-    return lines;
-}
-
-Lines withCharacter(Lines lines, std::size_t row, std::size_t column, char character) {
-    lines[row][column] = character;
-    return lines;
-}
-
-Lines firstLines(const Lines& lines, std::size_t count) {
-    return Lines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
-}
-
-// Filled with a character no test file holds, so unchanged cells stand out.
 TileMap untouchedMap() {
     TileMap map;
     for (int32_t row = 0; row < kMapCells; ++row) {
         for (int32_t column = 0; column < kMapCells; ++column) {
-            map.setCell(column, row, cellFromCharacter('~'));
+            map.setCell(column, row, kUntouched);
         }
     }
     return map;
@@ -100,135 +73,34 @@ std::string readBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct ReadCase {
-    std::string name;
-    std::string bytes;
-    Lines lines; // how the reader should split the file
-    // The first cell in reading order the read leaves unchanged; row 21 when it succeeds.
-    int32_t stopRow = kMapCells;
-    int32_t stopColumn = 0;
-    std::string message; // part of the error message; empty when the read succeeds
-};
-
-// Keeps multi-megabyte cases out of failure reports.
-void PrintTo(const ReadCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-ReadCase success(std::string name, std::string bytes, Lines lines) {
-    return {std::move(name), std::move(bytes), std::move(lines), kMapCells, 0, {}};
-}
-
-ReadCase failure(std::string name, std::string bytes, Lines lines, int32_t row, int32_t column,
-                 std::string message) {
-    return {std::move(name), std::move(bytes), std::move(lines), row, column, std::move(message)};
-}
-
-TileMap expectedMap(const ReadCase& c) {
-    TileMap map = untouchedMap();
-    for (int32_t row = 0; row < kMapCells; ++row) {
-        for (int32_t column = 0; column < kMapCells; ++column) {
-            if (row > c.stopRow || (row == c.stopRow && column >= c.stopColumn)) {
-                return map;
-            }
-            const std::string& line = c.lines[static_cast<std::size_t>(row)];
-            map.setCell(column, row, cellFromCharacter(line[static_cast<std::size_t>(column)]));
-        }
-    }
-    return map;
-}
-
-std::vector<ReadCase> readCases() {
-    const Lines sample = sampleLines();
-    Lines longer = sample;
-    for (std::string& line : longer) {
-        line += "XYZW";
-    }
-    // The CR of this first line is the last byte of the first chunk.
-    const Lines chunkLine = replaced(sample, 0, sample[0] + std::string(kReadChunkBytes - 22, 'x'));
-    const Lines hugeLine = replaced(sample, 0, sample[0] + std::string(5'000'000, 'B'));
-    Lines lfCr = sample;
-    lfCr.insert(lfCr.begin() + 1, "");
-    const Lines highBytes = withCharacter(
-        withCharacter(withCharacter(withCharacter(sample, 0, 0, '\0'), 7, 3, '\x7f'), 7, 4, '\x80'),
-        20, 20, '\xff');
-
-    return {
-        success("CrLf", crLf(sample), sample),
-        success("LfOnly", joined(sample, {"\n"}), sample),
-        success("CrOnly", joined(sample, {"\r"}), sample),
-        success("MixedLineEnds", joined(sample, {"\r\n", "\n", "\r"}), sample),
-        success("NoFinalLineEnd", joined(sample, {"\r\n"}, false), sample),
-        success("LinesOf25Characters", crLf(longer), longer),
-        success("TwentySecondLineIgnored", crLf(sample) + "short\r\n", sample),
-        success("EmptyLineAfterTheMap", crLf(sample) + "\r\n", sample),
-        success("SpaceAndLowercase",
-                crLf(withCharacter(withCharacter(sample, 3, 0, ' '), 3, 20, 'a')),
-                withCharacter(withCharacter(sample, 3, 0, ' '), 3, 20, 'a')),
-        success("NulAndBytesAbove127", crLf(highBytes), highBytes),
-        success("CrLfSplitAcrossChunks", crLf(chunkLine), chunkLine),
-        success("CrEndingAChunk", joined(chunkLine, {"\r"}), chunkLine),
-        success("LineOfFiveMegabytes", crLf(hugeLine), hugeLine),
-        failure("EmptyFirstLine", "\r\n" + crLf(sample), replaced(sample, 0, ""), 0, 0,
-                "line 1, column 1 (counting from 1): the line is empty, but every line needs 21"),
-        failure("EmptyFifthLine", crLf(replaced(sample, 4, "")), replaced(sample, 4, ""), 4, 0,
-                "line 5, column 1 (counting from 1): the line is empty"),
-        failure("ThreeCharacterFifthLine", crLf(replaced(sample, 4, "GG@")),
-                replaced(sample, 4, "GG@"), 4, 3,
-                "line 5, column 4 (counting from 1): the line ends after 3 characters, but "
-                "every line needs 21 characters"),
-        failure("OneCharacterLine", joined(replaced(sample, 2, "G"), {"\n"}),
-                replaced(sample, 2, "G"), 2, 1,
-                "line 3, column 2 (counting from 1): the line ends after 1 character,"),
-        failure("Short21stLine", crLf(replaced(sample, 20, sample[20].substr(0, 20))),
-                replaced(sample, 20, sample[20].substr(0, 20)), 20, 20,
-                "line 21, column 21 (counting from 1): the line ends after 20 characters"),
-        failure("ShortLineAfterLongLine",
-                crLf(replaced(replaced(sample, 0, sample[0] + "xxxx"), 1, "GG")),
-                replaced(replaced(sample, 0, sample[0] + "xxxx"), 1, "GG"), 1, 2,
-                "line 2, column 3 (counting from 1)"),
-        failure("LfCrIsTwoLineEnds",
-                sample[0] + "\n\r" + crLf(Lines(sample.begin() + 1, sample.end())), lfCr, 1, 0,
-                "line 2, column 1 (counting from 1)"),
-        failure("TwentyLines", crLf(firstLines(sample, 20)), sample, 20, 0,
-                "the file ends after 20 lines, but a map needs 21"),
-        failure("TwentyLinesNoFinalLineEnd", joined(firstLines(sample, 20), {"\r\n"}, false),
-                sample, 20, 0, "the file ends after 20 lines"),
-        failure("OneLine", crLf(firstLines(sample, 1)), sample, 1, 0,
-                "the file ends after 1 line,"),
-        failure("EmptyFile", "", {}, 0, 0, "the file is empty, but a map needs 21 lines"),
-    };
-}
-
-class ReadMapFile : public testing::TestWithParam<ReadCase> {
+class ReadMapFile : public testing::TestWithParam<MapFileCase> {
 protected:
     TempDir mDir;
 };
 
 TEST_P(ReadMapFile, ReplacesTheCellsBeforeTheFirstMissingOne) {
-    const ReadCase& c = GetParam();
-    const std::string path = (mDir.path() / "MyMap.txt").string();
-    writeBytes(path, c.bytes);
+    const MapFileCase& c = GetParam();
+    const fs::path path = mDir.path() / "MyMap.txt";
+    test::placeMapFile(c, path);
     TileMap map = untouchedMap();
-    if (c.message.empty()) {
+    if (c.loads()) {
         EXPECT_NO_THROW(loadMapFile(map, path));
     } else {
         try {
             loadMapFile(map, path);
             ADD_FAILURE() << "the file was accepted";
         } catch (const MapFileError& error) {
-            EXPECT_TRUE(contains(error.what(), path + ", ") || contains(error.what(), path + ": "));
-            EXPECT_TRUE(contains(error.what(), c.message));
-            EXPECT_EQ(error.row(), c.stopRow);
-            EXPECT_EQ(error.column(), c.stopColumn);
+            EXPECT_EQ(std::string(error.what()), c.error(path.string()));
+            EXPECT_EQ(error.row(), c.errorRow());
+            EXPECT_EQ(error.column(), c.errorColumn());
         }
     }
-    EXPECT_EQ(map.toRows(), expectedMap(c).toRows());
+    EXPECT_EQ(map.toRows(), c.expectedMap(kUntouched).toRows());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReadMapFile, testing::ValuesIn(readCases()),
-                         [](const testing::TestParamInfo<ReadCase>& info) {
-                             return info.param.name;
+INSTANTIATE_TEST_SUITE_P(Files, ReadMapFile, testing::ValuesIn(test::mapFileCases(sampleLines())),
+                         [](const testing::TestParamInfo<MapFileCase>& generated) {
+                             return generated.param.name;
                          });
 
 TEST(ReadMap, StopsPartWayThroughTheShortLine) {
@@ -289,9 +161,8 @@ TEST(ReadMap, ReportsReadErrorsAsSuchNotAsTheEndOfTheFile) {
         EXPECT_EQ(error.row(), 5);
         EXPECT_EQ(error.column(), 0);
     }
-    ReadCase complete = success("", "", sampleLines());
-    complete.stopRow = 5;
-    EXPECT_EQ(map.toRows(), expectedMap(complete).toRows());
+    MapFileCase complete{"", Place::File, {}, sampleLines(), 5, 0, {}, {}};
+    EXPECT_EQ(map.toRows(), complete.expectedMap(kUntouched).toRows());
 
     // std::ifstream opens a directory on Linux; reading it must fail the same way.
     const TempDir dir;
@@ -305,7 +176,6 @@ TEST(ReadMap, ReportsReadErrorsAsSuchNotAsTheEndOfTheFile) {
 
 TEST(LoadMapFile, ReportsFilesThatCannotBeOpened) {
     const TempDir dir;
-    fs::create_directory(dir.path() / "Folder.txt");
     ASSERT_EQ(::mkfifo((dir.path() / "Pipe.txt").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir.path() / "Endless.txt");
     // Sparse: they take no room on disk, but reading one through would take minutes.
@@ -319,9 +189,8 @@ TEST(LoadMapFile, ReportsFilesThatCannotBeOpened) {
         fs::path path;
         std::string reason;
     } cases[] = {
-        {dir.path() / "Missing.txt", "No such file or directory"},
-        {dir.path() / "Folder.txt", "Is a directory"},
-        // None of these may block or read for ever.
+        // None of these may block or read for ever. (A missing file, a folder and a sparse
+        // terabyte are in the table.)
         {dir.path() / "Pipe.txt", "it is not a regular file"},
         {dir.path() / "Endless.txt", "it is not a regular file"},
         {dir.path() / "Sparse.txt", "it is 1.0" + atMost},

@@ -5,7 +5,7 @@
 
 #include "map/tilemap.h"
 #include "map/tileset.h"
-#include "samplemap.h"
+#include "support/mapfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "map/tilemap.h"
 
-#include "samplemap.h"
+#include "support/mapfiles.h"
 
 #include <gtest/gtest.h>
 

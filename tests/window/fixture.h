@@ -7,6 +7,8 @@
 #include "plinket/qt/plinket_p.h"
 #include "sorvane/qt/sorvane_p.h"
 #include "sorvane/sorvane.h"
+#include "support/form1probe.h"
+#include "support/mapfiles.h"
 #include "winlayer/application.h"
 #include "winlayer/handler.h"
 #include "winlayer/picture.h"
@@ -27,55 +29,8 @@
 #include <string>
 #include <vector>
 
-namespace winlayer {
-class Application;
-}
 // The one application object of the test program.
 extern winlayer::Application* gApplication;
-
-// Reaches into the map window's members, which only the window's own handlers write.
-struct Form1Probe {
-    Form1& form;
-
-    tilemap::TileMap& map() const { return form.almMap; }
-    int32_t& scrollX() const { return form.lmScrollX; }
-    int32_t& scrollY() const { return form.lmScrollY; }
-    int32_t& cellX() const { return form.lmCellX; }
-    int32_t& cellY() const { return form.lmCellY; }
-    bool& painting() const { return form.bmPainting; }
-    Sorvane& sorvane() const { return form.Sorvane1; }
-    const winlayer::Picture& picture(int32_t tile) const { return form.imgm(tile).picture(); }
-
-    // Handlers run as the windowing layer runs them; the return is the error that left, if any.
-    std::optional<std::string> drawMap() const {
-        return winlayer::callHandler([this] { form.DrawMap(); });
-    }
-    std::optional<std::string> press(int button = winlayer::LeftButton) const {
-        return winlayer::callHandler([&] { form.onPointerPress(button, 0, 0, 0); });
-    }
-    std::optional<std::string> move(double x, double y) const {
-        return winlayer::callHandler([&] { form.onPointerMove(0, 0, x, y); });
-    }
-    std::optional<std::string> release(int button = winlayer::LeftButton) const {
-        return winlayer::callHandler([&] { form.onPointerRelease(button, 0, 0, 0); });
-    }
-    std::optional<std::string> scroll(bool horizontal, int32_t position) const {
-        return winlayer::callHandler([&] {
-            if (horizontal)
-                form.onHorizontalScroll(0, position, 0);
-            else
-                form.onVerticalScroll(0, position, 0);
-        });
-    }
-
-    // Which tile a drawn picture is, or -1 if it is none of the map window's.
-    int32_t tileOf(const winlayer::Picture& drawn) const {
-        for (int32_t tile = 0; tile < 9; ++tile)
-            if (&picture(tile) == &drawn)
-                return tile;
-        return -1;
-    }
-};
 
 struct Drawn {
     int32_t tile;
@@ -88,30 +43,9 @@ inline std::ostream& operator<<(std::ostream& out, const Drawn& drawn) {
     return out << "tile " << drawn.tile << " at (" << drawn.x << ", " << drawn.y << ")";
 }
 
-// 21 rows of 21 map characters, CR LF after each.
-inline std::string mapFileText(const std::vector<std::string>& rows) {
-    std::string text;
-    for (const std::string& row : rows)
-        text += row + "\r\n";
-    return text;
-}
-
-// A map where every cell says where it is: column c, row r holds the character
-// first + (c + 2r) % count; by default tile (c + 2r) % 9.
-inline std::vector<std::string> patternRows(char first = '@', int count = 9) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < 21; ++row) {
-        std::string line;
-        for (int col = 0; col < 21; ++col)
-            line += static_cast<char>(first + (col + 2 * row) % count);
-        rows.push_back(line);
-    }
-    return rows;
-}
-
-inline int32_t patternTile(int32_t col, int32_t row) {
-    return (col + 2 * row) % 9;
-}
+using tilemap::test::crLf;
+using tilemap::test::patternRows;
+using tilemap::test::patternTile;
 
 // Records reported errors instead of showing them.
 class ErrorRecorder {
@@ -159,7 +93,7 @@ protected:
 
     // Loads and shows the map window as start-up does, and waits until it is on screen.
     void start(const std::vector<std::string>& rows = patternRows()) {
-        writeMap(mapFileText(rows));
+        writeMap(crLf(rows));
         createForms();
         const auto failure = form->load();
         ASSERT_FALSE(failure) << *failure;

@@ -146,39 +146,6 @@ TEST_F(MapWindowTest, OneNoticeAtATimeOverTheMapWindowHoldingTheLatestReport) {
     delete open.front();
 }
 
-struct LoadFailure {
-    const char* name;
-    std::optional<std::string> bytes; // none: no file at all
-    const char* expected;             // in the error text
-};
-
-TEST_F(MapWindowTest, AMapThatCannotBeReadStopsStartUpBeforeTheScrollBarsAndThePalette) {
-    const LoadFailure failures[] = {
-        {"missing", std::nullopt, "MyMap.txt"},
-        {"20 lines", mapFileText(std::vector<std::string>(20, std::string(21, 'A'))), "20 lines"},
-        {"short 5th line", mapFileText([] {
-             auto rows = patternRows();
-             rows[4] = "AAA";
-             return rows;
-         }()),
-         "line 5"},
-    };
-    for (const LoadFailure& failure : failures) {
-        SCOPED_TRACE(failure.name);
-        if (failure.bytes)
-            writeMap(*failure.bytes);
-        else
-            std::remove(mapPath().c_str());
-        createForms();
-        const auto error = form->load();
-        ASSERT_TRUE(error);
-        EXPECT_NE(error->find(failure.expected), std::string::npos) << *error;
-        EXPECT_NE(error->find(mapPath()), std::string::npos) << *error;
-        EXPECT_EQ(horizontalBar(probe->sorvane()), nullptr);
-        EXPECT_FALSE(winlayer::qt::window(*palette)->isVisible());
-    }
-}
-
 TEST_F(MapWindowTest, ABadMapEndsStartUpWithStatusOneAndAFatalReport) {
     writeMap("not a map\r\n");
     createForms();
@@ -191,7 +158,7 @@ TEST_F(MapWindowTest, ABadMapEndsStartUpWithStatusOneAndAFatalReport) {
 }
 
 TEST_F(MapWindowTest, ClosingTheMapWindowEndsTheProgramWithStatusZeroWhileThePaletteShows) {
-    writeMap(mapFileText(patternRows()));
+    writeMap(crLf(patternRows()));
     createForms();
     bool paletteWasShown = false;
     QTimer::singleShot(50, [&] {

@@ -9,7 +9,7 @@ namespace {
 using ScrollingTest = WindowTest;
 
 TEST_F(ScrollingTest, LoadSetsTheRangesAndStepsBeforeTheWindowIsShown) {
-    writeMap(mapFileText(patternRows()));
+    writeMap(crLf(patternRows()));
     createForms();
     ASSERT_FALSE(form->load());
     const Sorvane& helper = probe->sorvane();
@@ -73,7 +73,8 @@ TEST_F(ScrollingTest, AClampReportNeverUndoesAScrollThatCameAfterIt) {
 
     // One batch from the window system: the window widened (maximum 66, so the position is
     // clamped and the clamp's report queued), then the wheel turned left before that report.
-    const QSize outside = winlayer::qt::window(*form)->size() - winlayer::qt::clientArea(*form)->size();
+    const QSize outside =
+        winlayer::qt::window(*form)->size() - winlayer::qt::clientArea(*form)->size();
     winlayer::qt::window(*form)->resize(QSize(714, 389) + outside);
     ASSERT_EQ(winlayer::qt::clientArea(*form)->width(), 714);
     QWidget* client = winlayer::qt::clientArea(*form);

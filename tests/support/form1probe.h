@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "map/tilemap.h"
+#include "map/tileset.h"
+#include "mapwindow/form1.h"
+#include "sorvane/sorvane.h"
+#include "winlayer/form.h"
+#include "winlayer/handler.h"
+#include "winlayer/picture.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Reaches into the map window's members, which only the window's own handlers write. Handlers
+// run as the windowing layer runs them; each returns the error that left it, if any.
+struct Form1Probe {
+    Form1& form;
+
+    tilemap::TileMap& map() const { return form.almMap; }
+    int32_t& scrollX() const { return form.lmScrollX; }
+    int32_t& scrollY() const { return form.lmScrollY; }
+    int32_t& cellX() const { return form.lmCellX; }
+    int32_t& cellY() const { return form.lmCellY; }
+    bool& painting() const { return form.bmPainting; }
+    Sorvane& sorvane() const { return form.Sorvane1; }
+    const winlayer::Picture& picture(int32_t tile) const { return form.imgm(tile).picture(); }
+
+    std::optional<std::string> drawMap() const {
+        return winlayer::callHandler([this] { form.DrawMap(); });
+    }
+    std::optional<std::string> press(int button = winlayer::LeftButton) const {
+        return winlayer::callHandler([&] { form.onPointerPress(button, 0, 0, 0); });
+    }
+    std::optional<std::string> move(double x, double y, int buttons = 0) const {
+        return winlayer::callHandler([&] { form.onPointerMove(buttons, 0, x, y); });
+    }
+    std::optional<std::string> release(int button = winlayer::LeftButton) const {
+        return winlayer::callHandler([&] { form.onPointerRelease(button, 0, 0, 0); });
+    }
+    std::optional<std::string> scroll(bool horizontal, int32_t position) const {
+        return winlayer::callHandler([&] {
+            if (horizontal)
+                form.onHorizontalScroll(0, position, 0);
+            else
+                form.onVerticalScroll(0, position, 0);
+        });
+    }
+
+    // Which tile a drawn picture is, or -1 if it is none of the map window's.
+    int32_t tileOf(const winlayer::Picture& drawn) const {
+        for (int32_t tile = 0; tile < tilemap::kTileCount; ++tile)
+            if (&picture(tile) == &drawn)
+                return tile;
+        return -1;
+    }
+};

@@ -11,9 +11,11 @@ namespace tilemap {
 constexpr int32_t kTileCount = 9;
 
 struct TileInfo {
-    int32_t number;        // 0 to 8, the value stored in a map cell
-    char character;        // how the tile is written in a map file
-    std::string_view name; // shown to the user
+    int32_t number; // 0 to kTileCount - 1, the value stored in a map cell
+    char character; // how the tile is written in a map file
+    // What the tile shows, in words ("sand", "boat"). Nothing shows it yet: it names the tiles
+    // to whoever reads the tile set (tests, tools) and is there for accessible names later.
+    std::string_view name;
 };
 
 // The nine tiles, indexed by number.

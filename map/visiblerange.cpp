@@ -25,7 +25,7 @@ void visibleSpan(int32_t offset, int32_t size, int32_t& first, int32_t& last) {
 TileRange visibleTiles(int32_t scrollX, int32_t scrollY, int32_t clientWidth,
                        int32_t clientHeight) {
     TileRange range{};
-    visibleSpan(scrollX, clientWidth, range.firstCol, range.lastCol);
+    visibleSpan(scrollX, clientWidth, range.firstColumn, range.lastColumn);
     visibleSpan(scrollY, clientHeight, range.firstRow, range.lastRow);
     return range;
 }

@@ -5,11 +5,11 @@
 
 namespace tilemap {
 
-// Columns and rows of cells, both ends inclusive. lastCol < firstCol (or lastRow < firstRow)
+// Columns and rows of cells, both ends inclusive. lastColumn < firstColumn (or lastRow < firstRow)
 // means no cell at all; the first index may then be 21 or more.
 struct TileRange {
-    int32_t firstCol;
-    int32_t lastCol;
+    int32_t firstColumn;
+    int32_t lastColumn;
     int32_t firstRow;
     int32_t lastRow;
 };

@@ -32,14 +32,15 @@ winlayer::FormDefinition definition() {
     return form;
 }
 
-std::string undrawableCell(int32_t col, int32_t row, int32_t value) {
+std::string undrawableCell(int32_t column, int32_t row, int32_t value) {
     const auto character = tilemap::characterForCell(value);
     const bool printable = character && *character > ' ' && *character <= '~';
-    return "the map cell at column " + std::to_string(col + 1) + ", row " +
+    return "the map cell at column " + std::to_string(column + 1) + ", row " +
            std::to_string(row + 1) + " (counting from 1) holds " + std::to_string(value) +
            (printable ? std::string(" (\"") + *character + "\" in the map file)" : std::string()) +
-           ", which is no tile (tiles are 0 to 8, \"@\" to \"H\"), so the map cannot be drawn "
-           "past it";
+           ", which is no tile (tiles are 0 to " + std::to_string(tilemap::kTileCount - 1) +
+           ", \"@\" to \"" + *tilemap::characterForCell(tilemap::kTileCount - 1) +
+           "\"), so the map cannot be drawn past it";
 }
 
 } // namespace
@@ -72,12 +73,12 @@ void Form1::WriteMapFile(const std::filesystem::path& sFileName) {
 
 void Form1::onLoad() {
     LoadMapFile(winlayer::Application::programDirectory() / "MyMap.txt");
-    Sorvane1.setSetting(Sorvane::HorizontalMinimum, 0);
-    Sorvane1.setSetting(Sorvane::HorizontalMaximum, tilemap::kScrollExtent);
-    Sorvane1.setSetting(Sorvane::VerticalMinimum, 0);
-    Sorvane1.setSetting(Sorvane::VerticalMaximum, tilemap::kScrollExtent);
-    Sorvane1.setSetting(Sorvane::HorizontalStep, tilemap::kTileSize);
-    Sorvane1.setSetting(Sorvane::VerticalStep, tilemap::kTileSize);
+    Sorvane1.setSetting(Sorvane::kHorizontalMinimum, 0);
+    Sorvane1.setSetting(Sorvane::kHorizontalMaximum, tilemap::kScrollExtent);
+    Sorvane1.setSetting(Sorvane::kVerticalMinimum, 0);
+    Sorvane1.setSetting(Sorvane::kVerticalMaximum, tilemap::kScrollExtent);
+    Sorvane1.setSetting(Sorvane::kHorizontalStep, tilemap::kTileSize);
+    Sorvane1.setSetting(Sorvane::kVerticalStep, tilemap::kTileSize);
     mPalette.show();
 }
 
@@ -86,9 +87,9 @@ void Form1::onPaint() {
 }
 
 void Form1::onResize() {
-    Sorvane1.setSetting(Sorvane::HorizontalMinimum, 0);
-    Sorvane1.setSetting(Sorvane::HorizontalMaximum, tilemap::scrollMaximum(clientWidth()));
-    Sorvane1.setSetting(Sorvane::VerticalMaximum, tilemap::scrollMaximum(clientHeight()));
+    Sorvane1.setSetting(Sorvane::kHorizontalMinimum, 0);
+    Sorvane1.setSetting(Sorvane::kHorizontalMaximum, tilemap::scrollMaximum(clientWidth()));
+    Sorvane1.setSetting(Sorvane::kVerticalMaximum, tilemap::scrollMaximum(clientHeight()));
     DrawMap();
 }
 
@@ -115,12 +116,12 @@ void Form1::DrawMap() {
     const int32_t sy = lmScrollY;
     const tilemap::TileRange range = tilemap::visibleTiles(
         sx, sy, tilemap::roundToInt32(clientWidth()), tilemap::roundToInt32(clientHeight()));
-    for (int32_t col = range.firstCol; col <= range.lastCol; ++col) {
+    for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
         for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
-            const int32_t tile = almMap.cell(col, row);
+            const int32_t tile = almMap.cell(column, row);
             if (!tilemap::isTile(tile))
-                throw std::runtime_error(undrawableCell(col, row, tile));
-            drawPicture(tilePicture(tile), tilemap::cellOrigin(col, sx),
+                throw std::runtime_error(undrawableCell(column, row, tile));
+            drawPicture(tilePicture(tile), tilemap::cellOrigin(column, sx),
                         tilemap::cellOrigin(row, sy));
         }
     }
@@ -130,10 +131,10 @@ int32_t Form1::selectedTile() const {
     return tilemap::roundToInt32(tilemap::parseDecimal(mPalette.lblmSelectedTileIndex.caption()));
 }
 
-void Form1::paintCell(int32_t col, int32_t row, int32_t tile) {
+void Form1::paintCell(int32_t column, int32_t row, int32_t tile) {
     // Stored first, so the map holds the tile even if drawing it fails.
-    almMap.setCell(col, row, tile);
-    drawPicture(tilePicture(tile), tilemap::cellOrigin(col, lmScrollX),
+    almMap.setCell(column, row, tile);
+    drawPicture(tilePicture(tile), tilemap::cellOrigin(column, lmScrollX),
                 tilemap::cellOrigin(row, lmScrollY));
 }
 
@@ -145,14 +146,14 @@ void Form1::onPointerPress(int /*button*/, int /*modifiers*/, double /*x*/, doub
 }
 
 void Form1::onPointerMove(int /*buttons*/, int /*modifiers*/, double x, double y) {
-    const int32_t col = tilemap::cellUnderPointer(x, lmScrollX);
+    const int32_t column = tilemap::cellUnderPointer(x, lmScrollX);
     const int32_t row = tilemap::cellUnderPointer(y, lmScrollY);
-    if ((col != lmCellX || row != lmCellY) && bmPainting) {
+    if ((column != lmCellX || row != lmCellY) && bmPainting) {
         const int32_t tile = selectedTile();
-        if (tilemap::TileMap::contains(col, row))
-            paintCell(col, row, tile);
+        if (tilemap::TileMap::contains(column, row))
+            paintCell(column, row, tile);
     }
-    lmCellX = col;
+    lmCellX = column;
     lmCellY = row;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "map/tilemap.h"
+#include "map/tileset.h"
 #include "sorvane/sorvane.h"
 #include "winlayer/controlarray.h"
 #include "winlayer/form.h"
@@ -48,12 +49,12 @@ private:
     void onHorizontalScroll(int32_t action, int32_t position, int32_t previous);
     void onVerticalScroll(int32_t action, int32_t position, int32_t previous);
     int32_t selectedTile() const;
-    void paintCell(int32_t col, int32_t row, int32_t tile);
+    void paintCell(int32_t column, int32_t row, int32_t tile);
     const winlayer::Picture& tilePicture(int32_t tile) const;
 
     Form2& mPalette;
     tilemap::TileMap almMap;
-    winlayer::ControlArray<winlayer::PictureHolder, 9> imgm;
+    winlayer::ControlArray<winlayer::PictureHolder, tilemap::kTileCount> imgm;
     Sorvane Sorvane1;
     int32_t lmScrollX = 0; // map pixel shown at the client's left edge
     int32_t lmScrollY = 0; // map pixel shown at the client's top edge

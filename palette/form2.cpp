@@ -40,16 +40,16 @@ Form2::Form2()
     , lblmSelectedTileIndex(*this, {24, 264, 41, 17}, "0")
     , Sorvane1(*this) {
     createTileButtons();
-    Sorvane1.setZOrder(2);
-    abtnmTile(0).setSetting(Plinket::BorderStyle, kSelectedStyle);
-    abtnmTile(0).setSetting(Plinket::HotBorderStyle, kSelectedStyle);
+    Sorvane1.setZOrder(Sorvane::kZOrderAboveMainWindows);
+    abtnmTile(0).setSetting(Plinket::kBorderStyle, kSelectedStyle);
+    abtnmTile(0).setSetting(Plinket::kHotBorderStyle, kSelectedStyle);
 }
 
 void Form2::createTileButtons() {
     // Created in tile order, which is also the keyboard's tab order (the labels take no focus).
     for (int16_t tile = 0; tile < abtnmTile.count(); ++tile) {
         auto button = std::make_unique<Plinket>(*this, tile, tileButtonBounds(tile));
-        button->setFont("MS Sans Serif", 8.25, false);
+        button->setFont("MS Sans Serif", 8.25, Plinket::Weight::Normal);
         button->setCaption("");
         button->setForeColor(0x000000);
         button->setHotForeColor(0x000000);
@@ -69,9 +69,9 @@ void Form2::createTileButtons() {
 void Form2::onTileActivated(int16_t Index) {
     const int16_t old =
         tilemap::roundToInt16(tilemap::parseDecimal(lblmSelectedTileIndex.caption()));
-    abtnmTile(old).setSetting(Plinket::BorderStyle, kNormalStyleOff);
-    abtnmTile(old).setSetting(Plinket::HotBorderStyle, kHotStyleOff);
-    abtnmTile(Index).setSetting(Plinket::BorderStyle, kSelectedStyle);
-    abtnmTile(Index).setSetting(Plinket::HotBorderStyle, kSelectedStyle);
+    abtnmTile(old).setSetting(Plinket::kBorderStyle, kNormalStyleOff);
+    abtnmTile(old).setSetting(Plinket::kHotBorderStyle, kHotStyleOff);
+    abtnmTile(Index).setSetting(Plinket::kBorderStyle, kSelectedStyle);
+    abtnmTile(Index).setSetting(Plinket::kHotBorderStyle, kSelectedStyle);
     lblmSelectedTileIndex.setCaption(std::to_string(Index));
 }

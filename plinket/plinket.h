@@ -31,10 +31,11 @@ class Form;
 //   3, whose press action activates it as a click does.
 class Plinket {
 public:
-    static constexpr int32_t HotBorderStyle = 0x68030010;
-    static constexpr int32_t BorderStyle = 0x68030011;
+    static constexpr int32_t kHotBorderStyle = 0x68030010;
+    static constexpr int32_t kBorderStyle = 0x68030011;
 
     enum Border : int32_t { Flat = 0, Line = 1, Raised = 2, Selected = 3 };
+    enum class Weight { Normal, Bold };
 
     Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds);
     ~Plinket();
@@ -48,7 +49,7 @@ public:
     void setPicture(winlayer::Picture picture);
     void setDisabledPicture(winlayer::Picture picture);
     void setPictureAlignment(int32_t alignment);
-    void setFont(const std::string& family, double points, bool bold);
+    void setFont(const std::string& family, double points, Weight weight);
     void setCaption(const std::string& caption);
     void setForeColor(uint32_t rgb);    // 0xRRGGBB
     void setHotForeColor(uint32_t rgb); // 0xRRGGBB

@@ -30,12 +30,15 @@ class Form;
 class Sorvane {
 public:
     // Numeric settings, addressed by DISPID; values are signed 32-bit.
-    static constexpr int32_t VerticalMinimum = 0x68030004;
-    static constexpr int32_t VerticalMaximum = 0x68030005;
-    static constexpr int32_t HorizontalMinimum = 0x68030006;
-    static constexpr int32_t HorizontalMaximum = 0x68030007;
-    static constexpr int32_t VerticalStep = 0x68030008;
-    static constexpr int32_t HorizontalStep = 0x68030009;
+    static constexpr int32_t kVerticalMinimum = 0x68030004;
+    static constexpr int32_t kVerticalMaximum = 0x68030005;
+    static constexpr int32_t kHorizontalMinimum = 0x68030006;
+    static constexpr int32_t kHorizontalMaximum = 0x68030007;
+    static constexpr int32_t kVerticalStep = 0x68030008;
+    static constexpr int32_t kHorizontalStep = 0x68030009;
+
+    // The zorder that keeps the form above the program's other main windows.
+    static constexpr int32_t kZOrderAboveMainWindows = 2;
 
     enum ScrollAction : int32_t {
         LineBack = 0,

@@ -54,7 +54,7 @@ public:
     QSize sizeHint() const override {
         const QSize picture =
             mPicture.isNull() ? QSize(16, 16) : winlayer::qt::image(mPicture).size();
-        return picture + QSize(2 * Margin, 2 * Margin);
+        return picture + QSize(2 * kMargin, 2 * kMargin);
     }
 
 protected:
@@ -79,7 +79,7 @@ protected:
     }
 
 private:
-    static constexpr int Margin = 4;
+    static constexpr int kMargin = 4;
 
     void drawBevel(QPainter& painter, const QColor& topLeft, const QColor& bottomRight, int width) {
         for (int ring = 0; ring < width; ++ring) {
@@ -116,9 +116,9 @@ private:
         const QSize room = size() - picture;
         switch (mAlignment) {
         case 0:
-            return {Margin, Margin};
+            return {kMargin, kMargin};
         case 2:
-            return {room.width() - Margin, room.height() - Margin};
+            return {room.width() - kMargin, room.height() - kMargin};
         default:
             return {room.width() / 2, room.height() / 2};
         }
@@ -137,7 +137,7 @@ private:
         if (text().isEmpty())
             return;
         painter.setPen(hot() ? mHotForeColor : mForeColor);
-        painter.drawText(rect().adjusted(Margin, Margin, -Margin, -Margin),
+        painter.drawText(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
                          Qt::AlignCenter | Qt::TextWordWrap, text());
     }
 
@@ -213,21 +213,21 @@ namespace {
 } // namespace
 
 void Plinket::setSetting(int32_t dispid, int32_t value) {
-    if (dispid != BorderStyle && dispid != HotBorderStyle)
+    if (dispid != kBorderStyle && dispid != kHotBorderStyle)
         unknownSetting(dispid);
     if (value < Flat || value > Selected)
         throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " +
                                     std::to_string(value));
-    if (dispid == BorderStyle)
+    if (dispid == kBorderStyle)
         mNative->setBorders(value, mNative->mHotBorder);
     else
         mNative->setBorders(mNative->mBorder, value);
 }
 
 int32_t Plinket::setting(int32_t dispid) const {
-    if (dispid == BorderStyle)
+    if (dispid == kBorderStyle)
         return mNative->mBorder;
-    if (dispid == HotBorderStyle)
+    if (dispid == kHotBorderStyle)
         return mNative->mHotBorder;
     unknownSetting(dispid);
 }
@@ -247,10 +247,10 @@ void Plinket::setPictureAlignment(int32_t alignment) {
     mNative->update();
 }
 
-void Plinket::setFont(const std::string& family, double points, bool bold) {
+void Plinket::setFont(const std::string& family, double points, Weight weight) {
     QFont font(QString::fromStdString(family));
     font.setPointSizeF(points);
-    font.setBold(bold);
+    font.setBold(weight == Weight::Bold);
     mNative->setFont(font);
 }
 

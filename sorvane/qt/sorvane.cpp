@@ -65,20 +65,20 @@ public:
         mWheelRemainder -= whole;
         if (whole == 0)
             return;
-        mAction = WheelAction;
+        mAction = kWheelAction;
         mBar->setValue(mBar->value() - static_cast<int>(whole));
     }
 
 private:
-    static constexpr int WheelAction = -1;
-    static constexpr int RangeAction = -2;
+    static constexpr int kWheelAction = -1;
+    static constexpr int kRangeAction = -2;
 
     void setRange(int32_t minimum, int32_t maximum) {
         mMinimum = minimum;
         mMaximum = maximum;
         if (!mBar)
             return;
-        mAction = RangeAction;
+        mAction = kRangeAction;
         mBar->setRange(minimum, maximum);
         mBar->setEnabled(maximum > minimum);
         mAction = QAbstractSlider::SliderNoAction;
@@ -98,9 +98,9 @@ private:
             return Sorvane::ToStart;
         case QAbstractSlider::SliderToMaximum:
             return Sorvane::ToEnd;
-        case WheelAction:
+        case kWheelAction:
             return Sorvane::Wheel;
-        case RangeAction:
+        case kRangeAction:
             return Sorvane::RangeChanged;
         default:
             return Sorvane::Track;
@@ -155,13 +155,13 @@ public:
 
     Axis& axisOf(int32_t dispid) {
         switch (dispid) {
-        case HorizontalMinimum:
-        case HorizontalMaximum:
-        case HorizontalStep:
+        case kHorizontalMinimum:
+        case kHorizontalMaximum:
+        case kHorizontalStep:
             return mHorizontal;
-        case VerticalMinimum:
-        case VerticalMaximum:
-        case VerticalStep:
+        case kVerticalMinimum:
+        case kVerticalMaximum:
+        case kVerticalStep:
             return mVertical;
         default: {
             std::ostringstream text;
@@ -220,12 +220,12 @@ void Sorvane::setSetting(int32_t dispid, int32_t value) {
     Axis& axis = mNative->axisOf(dispid);
     mNative->attach(axis);
     switch (dispid) {
-    case HorizontalMinimum:
-    case VerticalMinimum:
+    case kHorizontalMinimum:
+    case kVerticalMinimum:
         axis.setMinimum(value);
         break;
-    case HorizontalMaximum:
-    case VerticalMaximum:
+    case kHorizontalMaximum:
+    case kVerticalMaximum:
         axis.setMaximum(value);
         break;
     default:
@@ -237,11 +237,11 @@ void Sorvane::setSetting(int32_t dispid, int32_t value) {
 int32_t Sorvane::setting(int32_t dispid) const {
     Axis& axis = mNative->axisOf(dispid);
     switch (dispid) {
-    case HorizontalMinimum:
-    case VerticalMinimum:
+    case kHorizontalMinimum:
+    case kVerticalMinimum:
         return axis.minimum();
-    case HorizontalMaximum:
-    case VerticalMaximum:
+    case kHorizontalMaximum:
+    case kVerticalMaximum:
         return axis.maximum();
     default:
         return axis.step();
@@ -250,8 +250,9 @@ int32_t Sorvane::setting(int32_t dispid) const {
 
 void Sorvane::setZOrder(int32_t zorder) {
     mNative->mZOrder = zorder;
-    mNative->mForm.setStacking(zorder == 2 ? winlayer::Stacking::AboveMainWindow
-                                           : winlayer::Stacking::Free);
+    mNative->mForm.setStacking(zorder == kZOrderAboveMainWindows
+                                   ? winlayer::Stacking::AboveMainWindow
+                                   : winlayer::Stacking::Free);
 }
 
 int32_t Sorvane::zorder() const {

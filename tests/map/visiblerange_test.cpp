@@ -34,8 +34,8 @@ TEST(VisibleTiles, CoversTheClientPlusOnePartlyVisibleCell) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
                      std::to_string(c.scrollX) + ", " + std::to_string(c.scrollY));
         const TileRange range = visibleTiles(c.scrollX, c.scrollY, c.width, c.height);
-        EXPECT_EQ(range.firstCol, c.range.firstCol);
-        EXPECT_EQ(range.lastCol, c.range.lastCol);
+        EXPECT_EQ(range.firstColumn, c.range.firstColumn);
+        EXPECT_EQ(range.lastColumn, c.range.lastColumn);
         EXPECT_EQ(range.firstRow, c.range.firstRow);
         EXPECT_EQ(range.lastRow, c.range.lastRow);
     }

@@ -11,12 +11,12 @@
 
 namespace {
 
-std::vector<Drawn> expectedDraws(int32_t firstCol, int32_t lastCol, int32_t firstRow,
+std::vector<Drawn> expectedDraws(int32_t firstColumn, int32_t lastColumn, int32_t firstRow,
                                  int32_t lastRow, int32_t sx, int32_t sy) {
     std::vector<Drawn> draws;
-    for (int32_t col = firstCol; col <= lastCol; ++col)
+    for (int32_t column = firstColumn; column <= lastColumn; ++column)
         for (int32_t row = firstRow; row <= lastRow; ++row)
-            draws.push_back({patternTile(col, row), 39 * col - sx, 39 * row - sy});
+            draws.push_back({patternTile(column, row), 39 * column - sx, 39 * row - sy});
     return draws;
 }
 
@@ -33,7 +33,7 @@ TEST_F(MapWindowTest, StartsWithTheDefinedClientAreaAndCaption) {
 
 struct DrawCase {
     int width, height, sx, sy;
-    int firstCol, lastCol, firstRow, lastRow;
+    int firstColumn, lastColumn, firstRow, lastRow;
 };
 
 TEST_F(MapWindowTest, DrawMapDrawsTheVisibleTilesColumnByColumn) {
@@ -54,7 +54,7 @@ TEST_F(MapWindowTest, DrawMapDrawsTheVisibleTilesColumnByColumn) {
         probe->scrollY() = c.sy;
         drawn.clear();
         EXPECT_FALSE(probe->drawMap());
-        EXPECT_EQ(drawn, expectedDraws(c.firstCol, c.lastCol, c.firstRow, c.lastRow, c.sx, c.sy));
+        EXPECT_EQ(drawn, expectedDraws(c.firstColumn, c.lastColumn, c.firstRow, c.lastRow, c.sx, c.sy));
     }
 }
 
@@ -62,10 +62,10 @@ TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap) {
     start();
     resizeClient(900, 900);
     const QImage shown = shownClient();
-    for (int col = 0; col <= 20; ++col)
+    for (int column = 0; column <= 20; ++column)
         for (int row = 0; row <= 20; ++row)
-            ASSERT_TRUE(showsPicture(shown, 39 * col, 39 * row, tileImage(patternTile(col, row))))
-                << "cell " << col << ", " << row;
+            ASSERT_TRUE(showsPicture(shown, 39 * column, 39 * row, tileImage(patternTile(column, row))))
+                << "cell " << column << ", " << row;
     const QRgb background =
         winlayer::qt::clientArea(*form)->palette().color(QPalette::Window).rgb();
     for (const QPoint point : {QPoint(819, 0), QPoint(899, 899), QPoint(0, 819), QPoint(850, 400)})

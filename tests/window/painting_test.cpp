@@ -27,7 +27,7 @@ using Step = std::variant<Move, Press, Release, Scroll>;
 
 // A painted cell and where its picture went.
 struct Painted {
-    int32_t col, row, x, y;
+    int32_t column, row, x, y;
 };
 
 struct PaintCase {
@@ -38,8 +38,8 @@ struct PaintCase {
 };
 
 // The middle of a cell at offsets (0, 0).
-Move into(int col, int row) {
-    return {39.0 * col + 19, 39.0 * row + 19};
+Move into(int column, int row) {
+    return {39.0 * column + 19, 39.0 * row + 19};
 }
 
 std::vector<std::string> sandRows() {
@@ -142,7 +142,7 @@ TEST_F(PaintingTest, EventSequencesPaintTheCellsThePointerEnters) {
             tilemap::TileMap expectedMap;
             for (const Painted& p : c.painted) {
                 expectedDraws.push_back({5, p.x, p.y});
-                expectedMap.setCell(p.col, p.row, 5);
+                expectedMap.setCell(p.column, p.row, 5);
             }
             std::vector<Drawn> paintDraws;
             for (const Drawn& d : drawn)
@@ -201,7 +201,7 @@ protected:
             QTest::mouseRelease(mWindow, Qt::LeftButton, {}, mLast);
         PaintingTest::TearDown();
     }
-    static QPoint centre(int col, int row) { return {39 * col + 19, 39 * row + 19}; }
+    static QPoint centre(int column, int row) { return {39 * column + 19, 39 * row + 19}; }
     void moveTo(QPoint point) {
         QTest::mouseMove(mWindow, point);
         mLast = point;
@@ -238,14 +238,14 @@ TEST_F(DragTest, ADragPaintsEveryCellItCrossesEvenInOneJump) {
     const QImage shown = shownClient();
     const std::vector<std::pair<int, int>> water_cells = {{1, 1}, {2, 1}, {2, 2}, {3, 2},
                                                           {4, 2}, {5, 2}, {6, 2}, {7, 2}};
-    for (const auto& [col, row] : water_cells) {
-        EXPECT_EQ(probe->map().cell(col, row), 7) << col << ", " << row;
-        EXPECT_TRUE(showsPicture(shown, 39 * col, 39 * row, tileImage(7))) << col << ", " << row;
+    for (const auto& [column, row] : water_cells) {
+        EXPECT_EQ(probe->map().cell(column, row), 7) << column << ", " << row;
+        EXPECT_TRUE(showsPicture(shown, 39 * column, 39 * row, tileImage(7))) << column << ", " << row;
     }
-    for (const auto& [col, row] :
+    for (const auto& [column, row] :
          std::vector<std::pair<int, int>>{{0, 1}, {3, 1}, {1, 2}, {8, 2}, {9, 2}, {7, 3}}) {
-        EXPECT_EQ(probe->map().cell(col, row), 0) << col << ", " << row;
-        EXPECT_TRUE(showsPicture(shown, 39 * col, 39 * row, tileImage(0))) << col << ", " << row;
+        EXPECT_EQ(probe->map().cell(column, row), 0) << column << ", " << row;
+        EXPECT_TRUE(showsPicture(shown, 39 * column, 39 * row, tileImage(0))) << column << ", " << row;
     }
 }
 

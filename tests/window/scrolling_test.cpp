@@ -13,12 +13,12 @@ TEST_F(ScrollingTest, LoadSetsTheRangesAndStepsBeforeTheWindowIsShown) {
     createForms();
     ASSERT_FALSE(form->load());
     const Sorvane& helper = probe->sorvane();
-    EXPECT_EQ(helper.setting(Sorvane::HorizontalMinimum), 0);
-    EXPECT_EQ(helper.setting(Sorvane::HorizontalMaximum), 780);
-    EXPECT_EQ(helper.setting(Sorvane::VerticalMinimum), 0);
-    EXPECT_EQ(helper.setting(Sorvane::VerticalMaximum), 780);
-    EXPECT_EQ(helper.setting(Sorvane::HorizontalStep), 39);
-    EXPECT_EQ(helper.setting(Sorvane::VerticalStep), 39);
+    EXPECT_EQ(helper.setting(Sorvane::kHorizontalMinimum), 0);
+    EXPECT_EQ(helper.setting(Sorvane::kHorizontalMaximum), 780);
+    EXPECT_EQ(helper.setting(Sorvane::kVerticalMinimum), 0);
+    EXPECT_EQ(helper.setting(Sorvane::kVerticalMaximum), 780);
+    EXPECT_EQ(helper.setting(Sorvane::kHorizontalStep), 39);
+    EXPECT_EQ(helper.setting(Sorvane::kVerticalStep), 39);
     EXPECT_EQ(horizontalBar(helper)->singleStep(), 39);
     EXPECT_FALSE(winlayer::qt::window(*form)->isVisible());
 }
@@ -26,8 +26,8 @@ TEST_F(ScrollingTest, LoadSetsTheRangesAndStepsBeforeTheWindowIsShown) {
 TEST_F(ScrollingTest, TheMaximaFollowTheClientSize) {
     start();
     // The first resize, at start-up, replaces the 780s with the values for 435 x 389.
-    EXPECT_EQ(probe->sorvane().setting(Sorvane::HorizontalMaximum), 345);
-    EXPECT_EQ(probe->sorvane().setting(Sorvane::VerticalMaximum), 391);
+    EXPECT_EQ(probe->sorvane().setting(Sorvane::kHorizontalMaximum), 345);
+    EXPECT_EQ(probe->sorvane().setting(Sorvane::kVerticalMaximum), 391);
     const struct {
         int width, height, horizontal, vertical;
     } cases[] = {{400, 300, 380, 480},
@@ -38,8 +38,8 @@ TEST_F(ScrollingTest, TheMaximaFollowTheClientSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         resizeClient(c.width, c.height);
-        EXPECT_EQ(probe->sorvane().setting(Sorvane::HorizontalMaximum), c.horizontal);
-        EXPECT_EQ(probe->sorvane().setting(Sorvane::VerticalMaximum), c.vertical);
+        EXPECT_EQ(probe->sorvane().setting(Sorvane::kHorizontalMaximum), c.horizontal);
+        EXPECT_EQ(probe->sorvane().setting(Sorvane::kVerticalMaximum), c.vertical);
         EXPECT_EQ(horizontalBar(probe->sorvane())->maximum(), c.horizontal);
         EXPECT_EQ(verticalBar(probe->sorvane())->maximum(), c.vertical);
         EXPECT_EQ(horizontalBar(probe->sorvane())->isEnabled(), c.horizontal > 0);

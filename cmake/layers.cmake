@@ -22,9 +22,13 @@ function(tilemap_backend_neutral target)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endfunction()
 
-# The warnings every target of ours is built with.
+# The warnings every target of ours links (PRIVATE, so they never reach a consumer's flags).
+# Implicit conversions that change a value or its sign, shadowed names and C casts hide real
+# faults in code that mixes 16-, 32- and 64-bit integers with doubles, as the map and the forms
+# do. Qt's, GoogleTest's and Benchmark's headers come in as system headers and are not judged.
 add_library(tilemap_warnings INTERFACE)
-target_compile_options(tilemap_warnings INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(tilemap_warnings INTERFACE -Wall -Wextra -Wpedantic -Wconversion
+                                                  -Wsign-conversion -Wshadow -Wold-style-cast)
 if(TILEMAP_WERROR)
     target_compile_options(tilemap_warnings INTERFACE -Werror)
 endif()

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks that reading a map file with a 50 MB line costs no more memory than reading a normal
-# map: the reader must not hold a line, only its first 21 bytes.
+# map: the reader must not hold a line, only its first 21 bytes. CTest runs it as
+# reliability.map-memory with the loader it built; alone, it builds the loader in build/ first.
+#   usage: map-memory.sh [MAPLOAD]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 limit_kib=$((16 * 1024)) # well under the 47 MiB the line itself would take
-cmake --build "$root/build" --target mapload >/dev/null
-loader="$root/build/tools/mapload/mapload"
+loader=${1:-}
+if [ -z "$loader" ]; then
+    (cd "$root" && cmake --preset release >/dev/null)
+    cmake --build "$root/build" --target mapload >/dev/null
+    loader="$root/build/tools/mapload/mapload"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/setup.sh" build
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$root/build" --target tilemap-editor
+cd "$root"
+# The program alone needs neither GoogleTest nor Google Benchmark.
+cmake --preset release -DTILEMAP_BUILD_TESTS=OFF -DTILEMAP_BUILD_BENCHMARKS=OFF
+cmake --build --preset release --target tilemap-editor
 exec "$root/build/tilemap-editor"

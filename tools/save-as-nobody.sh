@@ -2,15 +2,22 @@
 # SPDX-License-Identifier: MIT
 # Runs the map writer's tests where permissions count: root ignores them, so as root they run here
 # again as user nobody (as anyone else, once more as that user). Every test must pass; none may
-# skip.
+# skip. CTest runs it as reliability.save-as-nobody with the map tests it built; alone, it builds
+# them in build/ first.
+#   usage: save-as-nobody.sh [MAP_TESTS]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 filter='Saves/*:WriteMapFile*'
-cmake --build "$root/build" --target map_tests >/dev/null
+map_tests=${1:-}
+if [ -z "$map_tests" ]; then
+    (cd "$root" && cmake --preset release >/dev/null)
+    cmake --build "$root/build" --target map_tests >/dev/null
+    map_tests="$root/build/tests/map/map_tests"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$root/build/tests/map/map_tests" "$work/"
+cp "$map_tests" "$work/map_tests"
 chmod 755 "$work" "$work/map_tests"
 
 run=("$work/map_tests" --gtest_filter="$filter")

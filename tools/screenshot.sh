@@ -4,7 +4,7 @@
 # placed to the right of the map window. Needs the packages of `tools/setup.sh test`.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+(cd "$root" && cmake --preset release >/dev/null)
 cmake --build "$root/build" --target tilemap-editor
 /usr/bin/python3 - "$root" <<'PYTHON'
 import subprocess, sys

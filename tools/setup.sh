@@ -7,10 +7,10 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build git pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core scdoc
 )
 if [ "${1:-}" = test ]; then
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
     packages+=(xvfb xauth xdotool libxtst6 x11-utils imagemagick python3 clang libclang-rt-14-dev
                   openbox icewm fluxbox)
     # The Windows program: cross compiler, Debian's googletest sources for its tests, Wine.

@@ -8,16 +8,16 @@ jobs=$(nproc)
 
 # Further stages, each one line, run after the main build's tests have passed.
 stages=(
-    tools/save-as-nobody.sh
-    tools/map-memory.sh
     tools/fuzz-map-reader.sh
     tools/sanitize.sh
     tools/windows-tests.sh
 )
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEMAP_WERROR=ON
-cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+cd "$root"
+# Tests and benchmarks on, whatever an earlier run.sh left in the cache; warnings are errors.
+cmake --preset release -DTILEMAP_BUILD_TESTS=ON -DTILEMAP_BUILD_BENCHMARKS=ON -DTILEMAP_WERROR=ON
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
 
 for stage in "${stages[@]}"; do
     echo "== $stage"

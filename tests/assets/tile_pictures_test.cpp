@@ -208,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(AllTiles, TilePictureRoads,
                                          RoadCase{4, {Edge::left, Edge::right, Edge::bottom}},
                                          RoadCase{5, {Edge::left, Edge::right, Edge::top}},
                                          RoadCase{6, {Edge::top, Edge::bottom}}),
-                         [](const testing::TestParamInfo<RoadCase>& info) {
-                             return "tile" + std::to_string(info.param.tile);
+                         [](const testing::TestParamInfo<RoadCase>& generated) {
+                             return "tile" + std::to_string(generated.param.tile);
                          });
 
 // Flood fill from the first grey pixel: a branch drawn apart from the through road

@@ -300,7 +300,8 @@ Picture withGridLines(const Picture& picture) {
 }
 
 Picture drawTile(int tile) {
-    Random random(0x7115EED000ull + static_cast<std::uint64_t>(tile) * 0x1000193ull);
+    Random random(std::uint64_t{0x7115EED000} +
+                  static_cast<std::uint64_t>(tile) * std::uint64_t{0x1000193});
     Picture picture;
     const GroundShades& ground = tile == 0 ? sand : (tile >= 7 ? water : grass);
     fillMottled(picture, ground, random);

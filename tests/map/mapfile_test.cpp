@@ -536,9 +536,9 @@ INSTANTIATE_TEST_SUITE_P(Saves, WriteMapFile,
                          testing::Combine(testing::Values(TemporaryFiles::Unnamed,
                                                           TemporaryFiles::Named),
                                           testing::ValuesIn(kSaveCases)),
-                         [](const auto& info) {
-                             return nameOf(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
+                         [](const auto& generated) {
+                             return nameOf(std::get<0>(generated.param)) + "_" +
+                                    std::get<1>(generated.param).name;
                          });
 
 TEST(WriteMapFileCell, CellWithoutACharacterLeavesTheFileAlone) {
@@ -656,6 +656,6 @@ TEST_P(KilledSave, LeavesTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Saves, KilledSave,
                          testing::Values(TemporaryFiles::Unnamed, TemporaryFiles::Named),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& generated) { return nameOf(generated.param); });
 
 } // namespace

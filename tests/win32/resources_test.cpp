@@ -34,7 +34,8 @@ std::vector<std::uint32_t> filePixels(const std::string& name) {
     }
     for (int y = 0; y < kTileSize; ++y) {
         for (int x = 0; x < kTileSize; ++x) {
-            const unsigned char* p = &bytes[54 + (kTileSize - 1 - y) * 120 + x * 3];
+            const unsigned char* p =
+                &bytes[static_cast<std::size_t>(54 + (kTileSize - 1 - y) * 120 + x * 3)];
             pixels.push_back(std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
         }
     }

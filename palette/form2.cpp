@@ -40,7 +40,7 @@ Form2::Form2()
     , lblmSelectedTileIndex(*this, {24, 264, 41, 17}, "0")
     , Sorvane1(*this) {
     createTileButtons();
-    Sorvane1.setZOrder(Sorvane::kZOrderAboveMainWindows);
+    Sorvane1.setZOrder(Sorvane::kZOrderAboveMainWindow);
     abtnmTile(0).setSetting(Plinket::kBorderStyle, kSelectedStyle);
     abtnmTile(0).setSetting(Plinket::kHotBorderStyle, kSelectedStyle);
 }

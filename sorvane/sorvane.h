@@ -37,8 +37,8 @@ public:
     static constexpr int32_t kVerticalStep = 0x68030008;
     static constexpr int32_t kHorizontalStep = 0x68030009;
 
-    // The zorder that keeps the form above the program's other main windows.
-    static constexpr int32_t kZOrderAboveMainWindows = 2;
+    // The zorder that makes the form a tool window kept above the program's main window.
+    static constexpr int32_t kZOrderAboveMainWindow = 2;
 
     enum ScrollAction : int32_t {
         LineBack = 0,

@@ -250,7 +250,7 @@ int32_t Sorvane::setting(int32_t dispid) const {
 
 void Sorvane::setZOrder(int32_t zorder) {
     mNative->mZOrder = zorder;
-    mNative->mForm.setStacking(zorder == kZOrderAboveMainWindows
+    mNative->mForm.setStacking(zorder == kZOrderAboveMainWindow
                                    ? winlayer::Stacking::AboveMainWindow
                                    : winlayer::Stacking::Free);
 }

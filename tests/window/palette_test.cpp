@@ -130,7 +130,7 @@ TEST_F(PaletteTest, ADisabledButtonShowsItsGreyedPicture) {
 }
 
 TEST_F(PaletteTest, ComesUpWithTheMapWindowAsItsOwnedToolWindow) {
-    writeMap(mapFileText(patternRows()));
+    writeMap(crLf(patternRows()));
     createForms();
     ASSERT_FALSE(form->load());
     // Shown by the map window's Load, it goes on screen once the map window does, so that it can

@@ -202,19 +202,19 @@ namespace {
 } // namespace
 
 void Plinket::setSetting(int32_t dispid, int32_t value) {
-    if (dispid != BorderStyle && dispid != HotBorderStyle)
+    if (dispid != kBorderStyle && dispid != kHotBorderStyle)
         unknownSetting(dispid);
     if (value < Flat || value > Selected)
         throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " +
                                     std::to_string(value));
-    (dispid == BorderStyle ? mNative->mBorder : mNative->mHotBorder) = value;
+    (dispid == kBorderStyle ? mNative->mBorder : mNative->mHotBorder) = value;
     mNative->update();
 }
 
 int32_t Plinket::setting(int32_t dispid) const {
-    if (dispid == BorderStyle)
+    if (dispid == kBorderStyle)
         return mNative->mBorder;
-    if (dispid == HotBorderStyle)
+    if (dispid == kHotBorderStyle)
         return mNative->mHotBorder;
     unknownSetting(dispid);
 }
@@ -234,15 +234,15 @@ void Plinket::setPictureAlignment(int32_t alignment) {
     mNative->update();
 }
 
-void Plinket::setFont(const std::string& family, double points, bool bold) {
+void Plinket::setFont(const std::string& family, double points, Weight weight) {
     HDC screen = ::GetDC(nullptr);
     const int pixels =
         -::MulDiv(static_cast<int>(points * 100), ::GetDeviceCaps(screen, LOGPIXELSY), 7200);
     ::ReleaseDC(nullptr, screen);
     HFONT font =
-        ::CreateFontW(pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      DEFAULT_PITCH, winlayer::detail::wide(family).c_str());
+        ::CreateFontW(pixels, 0, 0, 0, weight == Weight::Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                      FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                      DEFAULT_QUALITY, DEFAULT_PITCH, winlayer::detail::wide(family).c_str());
     if (mNative->mFont)
         ::DeleteObject(mNative->mFont);
     mNative->mFont = font;

@@ -146,7 +146,8 @@ private:
             info.nPos = mPosition;
         }
         ::SetScrollInfo(mWindow, mBar, &info, TRUE);
-        ::EnableScrollBar(mWindow, mBar, mMaximum > mMinimum ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+        ::EnableScrollBar(mWindow, static_cast<UINT>(mBar),
+                          mMaximum > mMinimum ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
     }
 
     HWND mWindow;
@@ -181,13 +182,13 @@ public:
 
     Axis& axisOf(int32_t dispid) {
         switch (dispid) {
-        case HorizontalMinimum:
-        case HorizontalMaximum:
-        case HorizontalStep:
+        case kHorizontalMinimum:
+        case kHorizontalMaximum:
+        case kHorizontalStep:
             return mHorizontal;
-        case VerticalMinimum:
-        case VerticalMaximum:
-        case VerticalStep:
+        case kVerticalMinimum:
+        case kVerticalMaximum:
+        case kVerticalStep:
             return mVertical;
         default: {
             std::ostringstream text;
@@ -261,12 +262,12 @@ void Sorvane::setSetting(int32_t dispid, int32_t value) {
     Axis& axis = mNative->axisOf(dispid);
     mNative->attach(axis);
     switch (dispid) {
-    case HorizontalMinimum:
-    case VerticalMinimum:
+    case kHorizontalMinimum:
+    case kVerticalMinimum:
         axis.setMinimum(value);
         break;
-    case HorizontalMaximum:
-    case VerticalMaximum:
+    case kHorizontalMaximum:
+    case kVerticalMaximum:
         axis.setMaximum(value);
         break;
     default:
@@ -278,11 +279,11 @@ void Sorvane::setSetting(int32_t dispid, int32_t value) {
 int32_t Sorvane::setting(int32_t dispid) const {
     Axis& axis = mNative->axisOf(dispid);
     switch (dispid) {
-    case HorizontalMinimum:
-    case VerticalMinimum:
+    case kHorizontalMinimum:
+    case kVerticalMinimum:
         return axis.minimum();
-    case HorizontalMaximum:
-    case VerticalMaximum:
+    case kHorizontalMaximum:
+    case kVerticalMaximum:
         return axis.maximum();
     default:
         return axis.step();
@@ -291,8 +292,9 @@ int32_t Sorvane::setting(int32_t dispid) const {
 
 void Sorvane::setZOrder(int32_t zorder) {
     mNative->mZOrder = zorder;
-    mNative->mForm.setStacking(zorder == 2 ? winlayer::Stacking::AboveMainWindow
-                                           : winlayer::Stacking::Free);
+    mNative->mForm.setStacking(zorder == kZOrderAboveMainWindow
+                                   ? winlayer::Stacking::AboveMainWindow
+                                   : winlayer::Stacking::Free);
 }
 
 int32_t Sorvane::zorder() const {

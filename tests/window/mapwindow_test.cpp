@@ -54,7 +54,8 @@ TEST_F(MapWindowTest, DrawMapDrawsTheVisibleTilesColumnByColumn) {
         probe->scrollY() = c.sy;
         drawn.clear();
         EXPECT_FALSE(probe->drawMap());
-        EXPECT_EQ(drawn, expectedDraws(c.firstColumn, c.lastColumn, c.firstRow, c.lastRow, c.sx, c.sy));
+        EXPECT_EQ(drawn,
+                  expectedDraws(c.firstColumn, c.lastColumn, c.firstRow, c.lastRow, c.sx, c.sy));
     }
 }
 
@@ -64,7 +65,8 @@ TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap) {
     const QImage shown = shownClient();
     for (int column = 0; column <= 20; ++column)
         for (int row = 0; row <= 20; ++row)
-            ASSERT_TRUE(showsPicture(shown, 39 * column, 39 * row, tileImage(patternTile(column, row))))
+            ASSERT_TRUE(
+                showsPicture(shown, 39 * column, 39 * row, tileImage(patternTile(column, row))))
                 << "cell " << column << ", " << row;
     const QRgb background =
         winlayer::qt::clientArea(*form)->palette().color(QPalette::Window).rgb();

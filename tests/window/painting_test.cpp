@@ -240,12 +240,14 @@ TEST_F(DragTest, ADragPaintsEveryCellItCrossesEvenInOneJump) {
                                                           {4, 2}, {5, 2}, {6, 2}, {7, 2}};
     for (const auto& [column, row] : water_cells) {
         EXPECT_EQ(probe->map().cell(column, row), 7) << column << ", " << row;
-        EXPECT_TRUE(showsPicture(shown, 39 * column, 39 * row, tileImage(7))) << column << ", " << row;
+        EXPECT_TRUE(showsPicture(shown, 39 * column, 39 * row, tileImage(7)))
+            << column << ", " << row;
     }
     for (const auto& [column, row] :
          std::vector<std::pair<int, int>>{{0, 1}, {3, 1}, {1, 2}, {8, 2}, {9, 2}, {7, 3}}) {
         EXPECT_EQ(probe->map().cell(column, row), 0) << column << ", " << row;
-        EXPECT_TRUE(showsPicture(shown, 39 * column, 39 * row, tileImage(0))) << column << ", " << row;
+        EXPECT_TRUE(showsPicture(shown, 39 * column, 39 * row, tileImage(0)))
+            << column << ", " << row;
     }
 }
 

@@ -69,10 +69,10 @@ private:
                 reasons << sentence(message.text);
         if (reasons.isEmpty())
             reasons << sentence(fatal.section(u'.', 0, 0));
-        constexpr QStringView available = u"Available platform plugins are: ";
-        if (const qsizetype at = fatal.indexOf(available); at >= 0)
+        constexpr QStringView kAvailable = u"Available platform plugins are: ";
+        if (const qsizetype at = fatal.indexOf(kAvailable); at >= 0)
             reasons << QStringLiteral("the platform plugins there are: ") +
-                           sentence(fatal.mid(at + available.size()));
+                           sentence(fatal.mid(at + kAvailable.size()));
         const QString line = QStringLiteral("tilemap-editor: no display could be opened: ") +
                              reasons.join(QStringLiteral("; ")) + QStringLiteral(" (") +
                              setting("DISPLAY") + QStringLiteral(", ") +

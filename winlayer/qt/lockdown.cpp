@@ -13,7 +13,7 @@
 namespace winlayer::detail {
 namespace {
 
-constexpr char pluginPathVariable[] = "QT_PLUGIN_PATH";
+constexpr char kPluginPathVariable[] = "QT_PLUGIN_PATH";
 
 // Qt's own way of naming a plugin folder: canonical, so that lists can be compared.
 QString canonicalFolder(const QString& path) {
@@ -28,8 +28,8 @@ QString canonicalFolder(const QString& path) {
 void lockDownPluginSearch() {
     const QString programFolder =
         canonicalFolder(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
-    const bool userSet = qEnvironmentVariableIsSet(pluginPathVariable);
-    const QByteArray userValue = qgetenv(pluginPathVariable);
+    const bool userSet = qEnvironmentVariableIsSet(kPluginPathVariable);
+    const QByteArray userValue = qgetenv(kPluginPathVariable);
     for (const QByteArray& entry : userValue.split(QDir::listSeparator().toLatin1())) {
         if (!entry.isEmpty() && canonicalFolder(QFile::decodeName(entry)) == programFolder)
             return; // the user chose to search it
@@ -40,12 +40,12 @@ void lockDownPluginSearch() {
     QByteArray withFolder = userValue;
     if (!withFolder.isEmpty())
         withFolder += QDir::listSeparator().toLatin1();
-    qputenv(pluginPathVariable, withFolder + QFile::encodeName(programFolder));
+    qputenv(kPluginPathVariable, withFolder + QFile::encodeName(programFolder));
     QStringList paths = QCoreApplication::libraryPaths();
     if (userSet)
-        qputenv(pluginPathVariable, userValue);
+        qputenv(kPluginPathVariable, userValue);
     else
-        qunsetenv(pluginPathVariable);
+        qunsetenv(kPluginPathVariable);
     paths.removeAll(programFolder);
     QCoreApplication::setLibraryPaths(paths);
 }

@@ -20,7 +20,13 @@ std::vector<Drawn> expectedDraws(int32_t firstColumn, int32_t lastColumn, int32_
     return draws;
 }
 
-using MapWindowTest = WindowTest;
+class MapWindowTest : public WindowTest {
+protected:
+    // The colour the client area shows where no tile is drawn, as 0xRRGGBB.
+    uint32_t backgroundColour() const {
+        return winlayer::qt::clientArea(*form)->palette().color(QPalette::Window).rgb() & 0xFFFFFFu;
+    }
+};
 
 TEST_F(MapWindowTest, StartsWithTheDefinedClientAreaAndCaption) {
     start();
@@ -62,16 +68,15 @@ TEST_F(MapWindowTest, DrawMapDrawsTheVisibleTilesColumnByColumn) {
 TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap) {
     start();
     resizeClient(900, 900);
-    const QImage shown = shownClient();
+    const Pixels shown = shownClient();
     for (int column = 0; column <= 20; ++column)
         for (int row = 0; row <= 20; ++row)
             ASSERT_TRUE(
                 showsPicture(shown, 39 * column, 39 * row, tileImage(patternTile(column, row))))
                 << "cell " << column << ", " << row;
-    const QRgb background =
-        winlayer::qt::clientArea(*form)->palette().color(QPalette::Window).rgb();
+    const uint32_t background = backgroundColour();
     for (const QPoint point : {QPoint(819, 0), QPoint(899, 899), QPoint(0, 819), QPoint(850, 400)})
-        EXPECT_EQ(shown.pixel(point), background) << point.x() << ", " << point.y();
+        EXPECT_EQ(shown.at(point.x(), point.y()), background) << point.x() << ", " << point.y();
 }
 
 TEST_F(MapWindowTest, WhatAWiderClientTakesInShowsBackgroundNotWhatWasDrawnBesideIt) {
@@ -85,11 +90,10 @@ TEST_F(MapWindowTest, WhatAWiderClientTakesInShowsBackgroundNotWhatWasDrawnBesid
     probe->scroll(true, 345);
     probe->scroll(true, 0);
     resizeClient(500, 389);
-    const QImage shown = shownClient();
-    const QRgb background =
-        winlayer::qt::clientArea(*form)->palette().color(QPalette::Window).rgb();
+    const Pixels shown = shownClient();
+    const uint32_t background = backgroundColour();
     for (const QPoint point : {QPoint(435, 0), QPoint(450, 20), QPoint(473, 388), QPoint(499, 200)})
-        EXPECT_EQ(shown.pixel(point), background) << point.x() << ", " << point.y();
+        EXPECT_EQ(shown.at(point.x(), point.y()), background) << point.x() << ", " << point.y();
 }
 
 TEST_F(MapWindowTest, RepaintsFromTheMapWhenAskedToPaint) {

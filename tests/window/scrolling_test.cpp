@@ -40,16 +40,18 @@ TEST_F(ScrollingTest, TheMaximaFollowTheClientSize) {
         resizeClient(c.width, c.height);
         EXPECT_EQ(probe->sorvane().setting(Sorvane::kHorizontalMaximum), c.horizontal);
         EXPECT_EQ(probe->sorvane().setting(Sorvane::kVerticalMaximum), c.vertical);
-        EXPECT_EQ(horizontalBar(probe->sorvane())->maximum(), c.horizontal);
-        EXPECT_EQ(verticalBar(probe->sorvane())->maximum(), c.vertical);
-        EXPECT_EQ(horizontalBar(probe->sorvane())->isEnabled(), c.horizontal > 0);
+        const ScrollBarState horizontal =
+            driver->scrollBar(probe->sorvane(), ScrollAxis::Horizontal);
+        EXPECT_EQ(horizontal.maximum, c.horizontal);
+        EXPECT_EQ(driver->scrollBar(probe->sorvane(), ScrollAxis::Vertical).maximum, c.vertical);
+        EXPECT_EQ(horizontal.enabled, c.horizontal > 0);
     }
 }
 
 TEST_F(ScrollingTest, ResizingKeepsTheOffsetsWhileTheyFitAndClampsThroughTheScrollEvent) {
     start();
-    horizontalBar(probe->sorvane())->setValue(100);
-    verticalBar(probe->sorvane())->setValue(50);
+    driver->scrollTo(probe->sorvane(), ScrollAxis::Horizontal, 100);
+    driver->scrollTo(probe->sorvane(), ScrollAxis::Vertical, 50);
     ASSERT_EQ(probe->scrollX(), 100);
     ASSERT_EQ(probe->scrollY(), 50);
 
@@ -112,7 +114,7 @@ TEST_F(ScrollingTest, ARightArrowClickMovesTheViewByOneTile) {
     const int arrow = bar->height() / 2;
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - arrow, arrow));
     EXPECT_EQ(probe->scrollX(), 39);
-    const QImage shown = shownClient();
+    const Pixels shown = shownClient();
     for (int row = 0; row < 9; ++row)
         EXPECT_TRUE(showsPicture(shown, 0, 39 * row, tileImage(patternTile(1, row))))
             << "row " << row;

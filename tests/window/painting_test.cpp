@@ -3,7 +3,6 @@
 
 #include "winlayer/pointerpath.h"
 
-
 #include <cmath>
 #include <variant>
 

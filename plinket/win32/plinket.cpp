@@ -4,6 +4,8 @@
 // the look is drawn here (owner-drawn).
 #include "plinket/plinket.h"
 
+#include "plinket/win32/plinket_p.h"
+
 #include "winlayer/win32/native_p.h"
 
 #include <sstream>
@@ -283,4 +285,8 @@ void Plinket::setEnabled(bool enabled) {
 
 bool Plinket::isHot() const {
     return mNative->hot();
+}
+
+HWND buttonWindow(const Plinket& button) {
+    return button.native().mWindow;
 }

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+// The system window behind a tile button: for the Win32 tests only.
+#pragma once
+
+#include "plinket/plinket.h"
+
+#include <windows.h>
+
+HWND buttonWindow(const Plinket& button);

@@ -2,7 +2,10 @@
 // The behaviour's tables, run on whichever backend the build has through driver.h: painting
 // with the pointer, scroll maxima and clamps, palette activation, and start-up with a bad map
 // file. Pixels are compared with the committed BMP files.
-#include "driver.h"
+#include "support/driver.h"
+#include "support/form1probe.h"
+#include "support/mapfiles.h"
+#include "support/tempdir.h"
 
 #include "map/geometry.h"
 #include "map/tilemap.h"
@@ -18,20 +21,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
-
-// Reaches into the map window's members, which only its own handlers write.
-struct Form1Probe {
-    Form1& form;
-    const tilemap::TileMap& map() const { return form.almMap; }
-    int32_t scrollX() const { return form.lmScrollX; }
-    int32_t scrollY() const { return form.lmScrollY; }
-    Sorvane& sorvane() const { return form.Sorvane1; }
-};
 
 namespace {
 
@@ -45,46 +38,18 @@ std::vector<uint32_t> tilePixels(int tile) {
     std::vector<uint32_t> pixels;
     for (int y = 0; y < kTile && bytes.size() == 54 + 120 * kTile; ++y)
         for (int x = 0; x < kTile; ++x) {
-            const unsigned char* p = &bytes[54 + std::size_t(kTile - 1 - y) * 120 + x * 3];
+            const unsigned char* p =
+                &bytes[54 + static_cast<std::size_t>((kTile - 1 - y) * 120 + x * 3)];
             pixels.push_back(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
         }
     return pixels;
 }
 
-int patternTile(int col, int row) {
-    return (col + 2 * row) % 9;
-}
+using tilemap::test::patternTile;
 
 std::string patternMap() {
-    std::string text;
-    for (int row = 0; row < 21; ++row) {
-        for (int col = 0; col < 21; ++col)
-            text += static_cast<char>('@' + patternTile(col, row));
-        text += "\r\n";
-    }
-    return text;
+    return tilemap::test::crLf(tilemap::test::patternRows());
 }
-
-class Folder {
-public:
-    Folder() {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && mPath.empty(); ++attempt) {
-            const fs::path path =
-                fs::temp_directory_path() / ("behaviour_tests." + std::to_string(random()));
-            if (fs::create_directory(path))
-                mPath = path;
-        }
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(mPath, ignored);
-    }
-    const fs::path& path() const { return mPath; }
-
-private:
-    fs::path mPath;
-};
 
 // The program folder with its map and the two forms, as start-up makes them.
 class Behaviour : public testing::Test {
@@ -142,7 +107,7 @@ protected:
                                            << " at (" << x << ", " << y << ")";
     }
 
-    Folder mFolder;
+    TempDir mFolder;
     winlayer::ErrorSink mSink;
     std::vector<std::string> errors;
     std::unique_ptr<Form2> palette;
@@ -223,7 +188,7 @@ TEST_P(Painting, ChangesExactlyTheCellsCrossed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Painting, testing::ValuesIn(kPaintCases),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 struct ScrollCase {
     int width, height; // the client area
@@ -245,8 +210,8 @@ TEST_P(Scrolling, MaximaFollowTheClientAndClampTheView) {
     ASSERT_EQ(form->clientHeight(), height);
     const int32_t maxX = tilemap::scrollMaximum(width);
     const int32_t maxY = tilemap::scrollMaximum(height);
-    EXPECT_EQ(probe->sorvane().setting(Sorvane::HorizontalMaximum), maxX);
-    EXPECT_EQ(probe->sorvane().setting(Sorvane::VerticalMaximum), maxY);
+    EXPECT_EQ(probe->sorvane().setting(Sorvane::kHorizontalMaximum), maxX);
+    EXPECT_EQ(probe->sorvane().setting(Sorvane::kVerticalMaximum), maxY);
     const int32_t sx = std::max(0, std::min(tilemap::scrollMaximum(435), maxX));
     const int32_t sy = std::max(0, std::min(tilemap::scrollMaximum(389), maxY));
     EXPECT_EQ(probe->scrollX(), sx);
@@ -271,9 +236,9 @@ TEST_F(Behaviour, PaletteActivationMovesTheSelection) {
         EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), std::to_string(tile));
         for (int16_t other = 0; other < 9; ++other) {
             const bool selected = other == tile;
-            EXPECT_EQ(palette->abtnmTile(other).setting(Plinket::BorderStyle), selected ? 3 : 0)
+            EXPECT_EQ(palette->abtnmTile(other).setting(Plinket::kBorderStyle), selected ? 3 : 0)
                 << "after " << tile << ", button " << other;
-            EXPECT_EQ(palette->abtnmTile(other).setting(Plinket::HotBorderStyle), selected ? 3 : 2)
+            EXPECT_EQ(palette->abtnmTile(other).setting(Plinket::kHotBorderStyle), selected ? 3 : 2)
                 << "after " << tile << ", button " << other;
         }
     }
@@ -319,6 +284,6 @@ INSTANTIATE_TEST_SUITE_P(Table, StartupBattery,
                                          BadFile{"short", shortFifthLine(), BadFile::File,
                                                  "line 5"},
                                          BadFile{"folder", "", BadFile::Folder, "for reading"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "map/tilemap.h"
 #include "map/tileset.h"
 #include "support/mapfiles.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,39 +16,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <string>
 
 using namespace tilemap;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && mPath.empty(); ++attempt) {
-            const fs::path path =
-                fs::temp_directory_path() / ("map_tests." + std::to_string(random()));
-            if (fs::create_directory(path))
-                mPath = path;
-        }
-        if (mPath.empty())
-            throw std::runtime_error("no free name for a temporary folder");
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(mPath, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return mPath; }
-
-private:
-    fs::path mPath;
-};
 
 void writeBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary);

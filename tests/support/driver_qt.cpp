@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "driver.h"
+#include "support/driver.h"
 
 #include "plinket/qt/plinket_p.h"
 #include "winlayer/qt/native_p.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "driver.h"
+#include "support/driver.h"
 
 #include "plinket/win32/plinket_p.h"
 #include "winlayer/win32/native_p.h"

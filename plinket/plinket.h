@@ -69,5 +69,10 @@ public:
     Native& native() const { return *mNative; }
 
 private:
+    // Defined by the backend (as is everything else but the settings, in plinket/plinket.cpp).
+    void setBorderStyles(int32_t normal, int32_t hot);
+    int32_t borderStyle() const;
+    int32_t hotBorderStyle() const;
+
     std::unique_ptr<Native> mNative;
 };

@@ -73,5 +73,15 @@ public:
     Native& native() const { return *mNative; }
 
 private:
+    enum class Direction { Horizontal, Vertical };
+    enum class Quantity { Minimum, Maximum, Step };
+
+    // Defined by the backend (as are the constructor and destructor); the rest is shared
+    // (sorvane/sorvane.cpp). Writing a setting gives its axis a bar if it has none yet.
+    void setAxisSetting(Direction direction, Quantity quantity, int32_t value);
+    int32_t axisSetting(Direction direction, Quantity quantity) const;
+
+    winlayer::Form& mForm;
+    int32_t mZOrder = 0;
     std::unique_ptr<Native> mNative;
 };

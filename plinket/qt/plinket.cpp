@@ -10,7 +10,6 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
-#include <sstream>
 #include <stdexcept>
 
 class Plinket::Native final : public QAbstractButton {
@@ -202,34 +201,16 @@ Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
 
 Plinket::~Plinket() = default;
 
-namespace {
-
-[[noreturn]] void unknownSetting(int32_t dispid) {
-    std::ostringstream text;
-    text << "the tile button has no setting with DISPID 0x" << std::hex << dispid;
-    throw std::invalid_argument(text.str());
+void Plinket::setBorderStyles(int32_t normal, int32_t hot) {
+    mNative->setBorders(normal, hot);
 }
 
-} // namespace
-
-void Plinket::setSetting(int32_t dispid, int32_t value) {
-    if (dispid != kBorderStyle && dispid != kHotBorderStyle)
-        unknownSetting(dispid);
-    if (value < Flat || value > Selected)
-        throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " +
-                                    std::to_string(value));
-    if (dispid == kBorderStyle)
-        mNative->setBorders(value, mNative->mHotBorder);
-    else
-        mNative->setBorders(mNative->mBorder, value);
+int32_t Plinket::borderStyle() const {
+    return mNative->mBorder;
 }
 
-int32_t Plinket::setting(int32_t dispid) const {
-    if (dispid == kBorderStyle)
-        return mNative->mBorder;
-    if (dispid == kHotBorderStyle)
-        return mNative->mHotBorder;
-    unknownSetting(dispid);
+int32_t Plinket::hotBorderStyle() const {
+    return mNative->mHotBorder;
 }
 
 void Plinket::setPicture(winlayer::Picture picture) {

@@ -8,7 +8,6 @@
 
 #include "winlayer/win32/native_p.h"
 
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -193,32 +192,18 @@ Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
 
 Plinket::~Plinket() = default;
 
-namespace {
-
-[[noreturn]] void unknownSetting(int32_t dispid) {
-    std::ostringstream text;
-    text << "the tile button has no setting with DISPID 0x" << std::hex << dispid;
-    throw std::invalid_argument(text.str());
-}
-
-} // namespace
-
-void Plinket::setSetting(int32_t dispid, int32_t value) {
-    if (dispid != kBorderStyle && dispid != kHotBorderStyle)
-        unknownSetting(dispid);
-    if (value < Flat || value > Selected)
-        throw std::invalid_argument("a tile button's border style runs from 0 to 3, not " +
-                                    std::to_string(value));
-    (dispid == kBorderStyle ? mNative->mBorder : mNative->mHotBorder) = value;
+void Plinket::setBorderStyles(int32_t normal, int32_t hot) {
+    mNative->mBorder = normal;
+    mNative->mHotBorder = hot;
     mNative->update();
 }
 
-int32_t Plinket::setting(int32_t dispid) const {
-    if (dispid == kBorderStyle)
-        return mNative->mBorder;
-    if (dispid == kHotBorderStyle)
-        return mNative->mHotBorder;
-    unknownSetting(dispid);
+int32_t Plinket::borderStyle() const {
+    return mNative->mBorder;
+}
+
+int32_t Plinket::hotBorderStyle() const {
+    return mNative->mHotBorder;
 }
 
 void Plinket::setPicture(winlayer::Picture picture) {

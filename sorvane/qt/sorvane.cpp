@@ -12,7 +12,6 @@
 #include <QWheelEvent>
 
 #include <cmath>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -153,23 +152,7 @@ public:
         winlayer::qt::clientArea(form)->installEventFilter(this);
     }
 
-    Axis& axisOf(int32_t dispid) {
-        switch (dispid) {
-        case kHorizontalMinimum:
-        case kHorizontalMaximum:
-        case kHorizontalStep:
-            return mHorizontal;
-        case kVerticalMinimum:
-        case kVerticalMaximum:
-        case kVerticalStep:
-            return mVertical;
-        default: {
-            std::ostringstream text;
-            text << "the scroll-bar helper has no setting with DISPID 0x" << std::hex << dispid;
-            throw std::invalid_argument(text.str());
-        }
-        }
-    }
+    Axis& axisOf(bool horizontal) { return horizontal ? mHorizontal : mVertical; }
 
     void attach(Axis& axis) {
         if (axis.bar())
@@ -208,55 +191,38 @@ public:
     winlayer::Form& mForm;
     Axis mHorizontal;
     Axis mVertical;
-    int32_t mZOrder = 0;
 };
 
 Sorvane::Sorvane(winlayer::Form& form)
-    : mNative(std::make_unique<Native>(*this, form)) {}
+    : mForm(form)
+    , mNative(std::make_unique<Native>(*this, form)) {}
 
 Sorvane::~Sorvane() = default;
 
-void Sorvane::setSetting(int32_t dispid, int32_t value) {
-    Axis& axis = mNative->axisOf(dispid);
+void Sorvane::setAxisSetting(Direction direction, Quantity quantity, int32_t value) {
+    Axis& axis = mNative->axisOf(direction == Direction::Horizontal);
     mNative->attach(axis);
-    switch (dispid) {
-    case kHorizontalMinimum:
-    case kVerticalMinimum:
-        axis.setMinimum(value);
-        break;
-    case kHorizontalMaximum:
-    case kVerticalMaximum:
-        axis.setMaximum(value);
-        break;
-    default:
-        axis.setStep(value);
-        break;
+    switch (quantity) {
+    case Quantity::Minimum:
+        return axis.setMinimum(value);
+    case Quantity::Maximum:
+        return axis.setMaximum(value);
+    case Quantity::Step:
+        return axis.setStep(value);
     }
 }
 
-int32_t Sorvane::setting(int32_t dispid) const {
-    Axis& axis = mNative->axisOf(dispid);
-    switch (dispid) {
-    case kHorizontalMinimum:
-    case kVerticalMinimum:
+int32_t Sorvane::axisSetting(Direction direction, Quantity quantity) const {
+    const Axis& axis = mNative->axisOf(direction == Direction::Horizontal);
+    switch (quantity) {
+    case Quantity::Minimum:
         return axis.minimum();
-    case kHorizontalMaximum:
-    case kVerticalMaximum:
+    case Quantity::Maximum:
         return axis.maximum();
-    default:
-        return axis.step();
+    case Quantity::Step:
+        break;
     }
-}
-
-void Sorvane::setZOrder(int32_t zorder) {
-    mNative->mZOrder = zorder;
-    mNative->mForm.setStacking(zorder == kZOrderAboveMainWindow
-                                   ? winlayer::Stacking::AboveMainWindow
-                                   : winlayer::Stacking::Free);
-}
-
-int32_t Sorvane::zorder() const {
-    return mNative->mZOrder;
+    return axis.step();
 }
 
 QScrollBar* horizontalBar(const Sorvane& helper) {

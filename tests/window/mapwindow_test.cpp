@@ -20,13 +20,7 @@ std::vector<Drawn> expectedDraws(int32_t firstColumn, int32_t lastColumn, int32_
     return draws;
 }
 
-class MapWindowTest : public WindowTest {
-protected:
-    // The colour the client area shows where no tile is drawn, as 0xRRGGBB.
-    uint32_t backgroundColour() const {
-        return winlayer::qt::clientArea(*form)->palette().color(QPalette::Window).rgb() & 0xFFFFFFu;
-    }
-};
+using MapWindowTest = WindowTest;
 
 TEST_F(MapWindowTest, StartsWithTheDefinedClientAreaAndCaption) {
     start();
@@ -68,15 +62,16 @@ TEST_F(MapWindowTest, DrawMapDrawsTheVisibleTilesColumnByColumn) {
 TEST_F(MapWindowTest, ShowsTheTilePicturesAndTheBackgroundBeyondTheMap) {
     start();
     resizeClient(900, 900);
-    const Pixels shown = shownClient();
+    const QImage shown = shownClient();
     for (int column = 0; column <= 20; ++column)
         for (int row = 0; row <= 20; ++row)
             ASSERT_TRUE(
                 showsPicture(shown, 39 * column, 39 * row, tileImage(patternTile(column, row))))
                 << "cell " << column << ", " << row;
-    const uint32_t background = backgroundColour();
+    const QRgb background =
+        winlayer::qt::clientArea(*form)->palette().color(QPalette::Window).rgb();
     for (const QPoint point : {QPoint(819, 0), QPoint(899, 899), QPoint(0, 819), QPoint(850, 400)})
-        EXPECT_EQ(shown.at(point.x(), point.y()), background) << point.x() << ", " << point.y();
+        EXPECT_EQ(shown.pixel(point), background) << point.x() << ", " << point.y();
 }
 
 TEST_F(MapWindowTest, WhatAWiderClientTakesInShowsBackgroundNotWhatWasDrawnBesideIt) {
@@ -90,10 +85,11 @@ TEST_F(MapWindowTest, WhatAWiderClientTakesInShowsBackgroundNotWhatWasDrawnBesid
     probe->scroll(true, 345);
     probe->scroll(true, 0);
     resizeClient(500, 389);
-    const Pixels shown = shownClient();
-    const uint32_t background = backgroundColour();
+    const QImage shown = shownClient();
+    const QRgb background =
+        winlayer::qt::clientArea(*form)->palette().color(QPalette::Window).rgb();
     for (const QPoint point : {QPoint(435, 0), QPoint(450, 20), QPoint(473, 388), QPoint(499, 200)})
-        EXPECT_EQ(shown.at(point.x(), point.y()), background) << point.x() << ", " << point.y();
+        EXPECT_EQ(shown.pixel(point), background) << point.x() << ", " << point.y();
 }
 
 TEST_F(MapWindowTest, RepaintsFromTheMapWhenAskedToPaint) {

@@ -3,6 +3,9 @@
 
 #include "winlayer/pointerpath.h"
 
+#include <QAbstractButton>
+#include <QWindow>
+
 #include <cmath>
 #include <variant>
 
@@ -195,35 +198,35 @@ class DragTest : public PaintingTest {
 protected:
     void TearDown() override {
         if (mHeld)
-            driver->release(*form, mLast.x, mLast.y);
+            QTest::mouseRelease(mWindow, Qt::LeftButton, {}, mLast);
         PaintingTest::TearDown();
     }
-    struct Point {
-        int x, y;
-    };
-    static Point centre(int column, int row) { return {39 * column + 19, 39 * row + 19}; }
-    void moveTo(Point point) {
-        driver->move(*form, point.x, point.y);
+    static QPoint centre(int column, int row) { return {39 * column + 19, 39 * row + 19}; }
+    void moveTo(QPoint point) {
+        QTest::mouseMove(mWindow, point);
         mLast = point;
     }
     void press() {
-        driver->press(*form, mLast.x, mLast.y);
+        QTest::mousePress(mWindow, Qt::LeftButton, {}, mLast);
         mHeld = true;
     }
     void release() {
-        driver->release(*form, mLast.x, mLast.y);
+        QTest::mouseRelease(mWindow, Qt::LeftButton, {}, mLast);
         mHeld = false;
     }
 
-    Point mLast{0, 0};
+    QWindow* mWindow = nullptr;
+    QPoint mLast;
     bool mHeld = false;
 };
 
 TEST_F(DragTest, ADragPaintsEveryCellItCrossesEvenInOneJump) {
     start(sandRows());
-    driver->activate(palette->abtnmTile(7));
+    QAbstractButton* water = buttonWidget(palette->abtnmTile(7));
+    QTest::mouseClick(water, Qt::LeftButton, {}, water->rect().center());
     ASSERT_EQ(palette->lblmSelectedTileIndex.caption(), "7");
 
+    mWindow = winlayer::qt::window(*form)->windowHandle();
     moveTo(centre(1, 1));
     press();
     moveTo(centre(2, 1));
@@ -232,7 +235,7 @@ TEST_F(DragTest, ADragPaintsEveryCellItCrossesEvenInOneJump) {
     release();
     moveTo(centre(9, 2));
 
-    const Pixels shown = shownClient();
+    const QImage shown = shownClient();
     const std::vector<std::pair<int, int>> water_cells = {{1, 1}, {2, 1}, {2, 2}, {3, 2},
                                                           {4, 2}, {5, 2}, {6, 2}, {7, 2}};
     for (const auto& [column, row] : water_cells) {
@@ -265,11 +268,12 @@ TEST_F(DragTest, PaintingOverABadCellBringsBackTheWholeView) {
     // Drawing stopped at the bad cell: the tiles after it in drawing order show background.
     EXPECT_FALSE(showsPicture(shownClient(), 39 * 6, 39 * 6, tileImage(7)));
 
+    mWindow = winlayer::qt::window(*form)->windowHandle();
     moveTo(centre(3, 2));
     press();
     release();
     EXPECT_EQ(probe->map().cell(3, 2), 0);
-    const Pixels shown = shownClient();
+    const QImage shown = shownClient();
     EXPECT_TRUE(showsPicture(shown, 39 * 3, 39 * 2, tileImage(0)));
     EXPECT_TRUE(showsPicture(shown, 39 * 6, 39 * 6, tileImage(7)));
     EXPECT_EQ(recorder.errors().size(), 1u);

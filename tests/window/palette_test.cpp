@@ -26,8 +26,16 @@ Styles stylesOf(Form2& palette, int tile) {
             palette.abtnmTile(tile).setting(0x68030010)};
 }
 
-Pixels look(Form2& palette, int tile) {
-    return pixelsOf(buttonWidget(palette.abtnmTile(tile))->grab().toImage());
+void activate(Form2& palette, int tile) {
+    QAbstractButton* button = buttonWidget(palette.abtnmTile(tile));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+QImage look(Form2& palette, int tile) {
+    return buttonWidget(palette.abtnmTile(tile))
+        ->grab()
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 constexpr Styles kSelected{3, 3};
@@ -72,14 +80,14 @@ TEST_F(PaletteTest, IsAFixedTopLevelToolWindowWithTheControlsInPlace) {
 
 TEST_F(PaletteTest, ActivatingMovesTheSelectionAndTheNumber) {
     start();
-    driver->activate(palette->abtnmTile(7));
-    driver->activate(palette->abtnmTile(2));
+    activate(*palette, 7);
+    activate(*palette, 2);
     EXPECT_EQ(stylesOf(*palette, 7), (Styles{0, 2}));
     EXPECT_EQ(stylesOf(*palette, 2), kSelected);
     EXPECT_EQ(stylesOf(*palette, 0), kUnselected);
     EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "2");
 
-    driver->activate(palette->abtnmTile(2)); // the selected one again: it stays selected
+    activate(*palette, 2); // the selected one again: it stays selected
     EXPECT_EQ(stylesOf(*palette, 2), kSelected);
     EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "2");
     EXPECT_TRUE(recorder.errors().empty());
@@ -95,28 +103,29 @@ TEST_F(PaletteTest, TheSpaceKeyActivatesTheFocusedButton) {
 
 TEST_F(PaletteTest, TheSelectedLookAndTheHotLookShow) {
     start();
-    const Pixels selected = look(*palette, 0);
-    const Pixels idle = look(*palette, 1);
+    const QImage selected = look(*palette, 0);
+    const QImage idle = look(*palette, 1);
     // Same size, same picture in the middle, different margins.
-    EXPECT_EQ(selected.block(9, 5, 39, 39), tileImage(0));
-    EXPECT_EQ(idle.block(9, 5, 39, 39), tileImage(1));
-    EXPECT_NE(selected.block(0, 0, 57, 5), idle.block(0, 0, 57, 5));
+    EXPECT_EQ(selected.copy(9, 5, 39, 39), tileImage(0));
+    EXPECT_EQ(idle.copy(9, 5, 39, 39), tileImage(1));
+    EXPECT_NE(selected.copy(0, 0, 57, 5), idle.copy(0, 0, 57, 5));
 
     QWindow* window = winlayer::qt::window(*palette)->windowHandle();
     QTest::mouseMove(window, buttonWidget(palette->abtnmTile(1))->geometry().center());
     QCoreApplication::processEvents();
     ASSERT_TRUE(palette->abtnmTile(1).isHot());
-    const Pixels hot = look(*palette, 1);
+    const QImage hot = look(*palette, 1);
     EXPECT_NE(hot, idle);
     EXPECT_NE(hot, selected);
-    EXPECT_EQ(hot.block(9, 5, 39, 39), tileImage(1));
+    EXPECT_EQ(hot.copy(9, 5, 39, 39), tileImage(1));
 }
 
 TEST_F(PaletteTest, ADisabledButtonShowsItsGreyedPicture) {
     start();
     palette->abtnmTile(4).setEnabled(false);
-    const Pixels greyed = driver->pixelsOf(winlayer::Picture::fromResource("tiles/tile4_grey.bmp"));
-    EXPECT_EQ(look(*palette, 4).block(9, 5, 39, 39), greyed);
+    const QImage greyed =
+        winlayer::qt::image(winlayer::Picture::fromResource("tiles/tile4_grey.bmp"));
+    EXPECT_EQ(look(*palette, 4).copy(9, 5, 39, 39), greyed);
     EXPECT_NE(greyed, tileImage(4));
 }
 

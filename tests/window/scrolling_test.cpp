@@ -40,18 +40,16 @@ TEST_F(ScrollingTest, TheMaximaFollowTheClientSize) {
         resizeClient(c.width, c.height);
         EXPECT_EQ(probe->sorvane().setting(Sorvane::kHorizontalMaximum), c.horizontal);
         EXPECT_EQ(probe->sorvane().setting(Sorvane::kVerticalMaximum), c.vertical);
-        const ScrollBarState horizontal =
-            driver->scrollBar(probe->sorvane(), ScrollAxis::Horizontal);
-        EXPECT_EQ(horizontal.maximum, c.horizontal);
-        EXPECT_EQ(driver->scrollBar(probe->sorvane(), ScrollAxis::Vertical).maximum, c.vertical);
-        EXPECT_EQ(horizontal.enabled, c.horizontal > 0);
+        EXPECT_EQ(horizontalBar(probe->sorvane())->maximum(), c.horizontal);
+        EXPECT_EQ(verticalBar(probe->sorvane())->maximum(), c.vertical);
+        EXPECT_EQ(horizontalBar(probe->sorvane())->isEnabled(), c.horizontal > 0);
     }
 }
 
 TEST_F(ScrollingTest, ResizingKeepsTheOffsetsWhileTheyFitAndClampsThroughTheScrollEvent) {
     start();
-    driver->scrollTo(probe->sorvane(), ScrollAxis::Horizontal, 100);
-    driver->scrollTo(probe->sorvane(), ScrollAxis::Vertical, 50);
+    horizontalBar(probe->sorvane())->setValue(100);
+    verticalBar(probe->sorvane())->setValue(50);
     ASSERT_EQ(probe->scrollX(), 100);
     ASSERT_EQ(probe->scrollY(), 50);
 
@@ -114,7 +112,7 @@ TEST_F(ScrollingTest, ARightArrowClickMovesTheViewByOneTile) {
     const int arrow = bar->height() / 2;
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - arrow, arrow));
     EXPECT_EQ(probe->scrollX(), 39);
-    const Pixels shown = shownClient();
+    const QImage shown = shownClient();
     for (int row = 0; row < 9; ++row)
         EXPECT_TRUE(showsPicture(shown, 0, 39 * row, tileImage(patternTile(1, row))))
             << "row " << row;

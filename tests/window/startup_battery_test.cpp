@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Every shape of map file the tests know, through the whole start-up: the application runs the
 // map window's Load, and a failure must stop it before the scroll bars and the palette appear.
-// Backend-neutral: everything that goes through the window system goes through the driver.
-#include "support/windowtest.h"
+#include "fixture.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -17,17 +18,21 @@ struct StartupState {
 class StartupBatteryTest : public WindowTest {
 protected:
     StartupState state() const {
-        return {driver->scrollBar(probe->sorvane(), ScrollAxis::Horizontal).exists,
-                driver->isShown(*palette)};
+        return {horizontalBar(probe->sorvane()) != nullptr,
+                winlayer::qt::window(*palette)->isVisible()};
     }
 
     // Runs start-up as the program does; a map that loads is looked at once the window shows,
     // then closed. The timer is local, so it cannot fire into a later case.
     int runStartup(StartupState& shown) {
-        return driver->runStartup(*gApplication, *form, [&] {
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
             shown = state();
-            driver->requestClose(*form);
+            winlayer::qt::window(*form)->close();
         });
+        look.start(0);
+        return gApplication->run(*form);
     }
 };
 
@@ -59,9 +64,9 @@ TEST_F(StartupBatteryTest, EachMapFileEitherLoadsOrStopsStartUpWithItsError) {
         EXPECT_EQ(status, 1);
         ASSERT_EQ(fatal.size(), 1u);
         EXPECT_EQ(fatal.front().text, c.error(mapPath()));
-        EXPECT_FALSE(driver->scrollBar(probe->sorvane(), ScrollAxis::Horizontal).exists);
-        EXPECT_FALSE(driver->isShown(*palette));
-        EXPECT_FALSE(driver->isShown(*form));
+        EXPECT_EQ(horizontalBar(probe->sorvane()), nullptr);
+        EXPECT_FALSE(winlayer::qt::window(*palette)->isVisible());
+        EXPECT_FALSE(winlayer::qt::window(*form)->isVisible());
     }
 }
 

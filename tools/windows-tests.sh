@@ -35,6 +35,11 @@ timeout 120 wineboot -i
 # waits for a fresh server, and Wine's helpers hold each test's output open after it ends. The
 # one wineboot left running for a few seconds gives way to it.
 wineserver -k
+# The behaviour tests' windows are left to Wine alone (no window-manager hints), which closes a
+# window at once instead of after two seconds; the program itself keeps the default.
+timeout 60 wine reg add 'HKCU\Software\Wine\AppDefaults\behaviour_tests.exe\X11 Driver' \
+    /v Managed /d N /f >/dev/null
+wineserver -k
 wineserver -p >/dev/null 2>&1 </dev/null
 timeout 60 wine cmd /c exit
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120

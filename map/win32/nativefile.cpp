@@ -138,6 +138,19 @@ void TemporaryFile::replaceTarget() {
     mReplaced = true;
 }
 
+// Why a file cannot be opened, in the same words as on Linux where Windows has the same reason.
+std::string openErrorText(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return std::generic_category().message(ENOENT);
+    case ERROR_ACCESS_DENIED:
+        return std::generic_category().message(EACCES);
+    default:
+        return systemMessage(error);
+    }
+}
+
 std::string directoryText() {
     // The same words as on Linux; Windows has no text of its own for it.
     return std::generic_category().message(EISDIR);
@@ -154,7 +167,7 @@ InputFile::InputFile(const fs::path& path) {
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        fail(systemMessage(::GetLastError()));
+        fail(openErrorText(::GetLastError()));
     }
     // A device or a pipe (NUL, \\.\pipe\...) is no disk file.
     const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;

@@ -106,7 +106,7 @@ TEST_F(MapFileOnWindows, LoadRefusesWhatIsNoMapFile) {
         fs::path path;
         std::string_view reason;
     } cases[] = {
-        {mDir.path() / "Missing.txt", ""}, // the system's words differ between Windows and Wine
+        {mDir.path() / "Missing.txt", "No such file or directory"},
         {mDir.path() / "Folder.txt", "Is a directory"},
         {L"\\\\.\\NUL", "it is not a regular file"},
     };

@@ -8,6 +8,11 @@
 #include "map/tilemap.h"
 #include "map/tileset.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <winioctl.h>
+#endif
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -165,9 +170,25 @@ inline void placeMapFile(const MapFileCase& c, const std::filesystem::path& path
         std::filesystem::create_directory(path);
         break;
     case Place::SparseTerabyte:
+#ifdef _WIN32
+    {
+        // Windows makes a file sparse only when asked, and MinGW's resize_file stops at 2 GB.
+        const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD ignored = 0;
+        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+        LARGE_INTEGER end{};
+        end.QuadPart = std::int64_t(1) << 40;
+        ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+        ::SetEndOfFile(file);
+        ::CloseHandle(file);
+        break;
+    }
+#else
         std::ofstream(path, std::ios::binary).flush();
         std::filesystem::resize_file(path, std::uintmax_t(1) << 40);
         break;
+#endif
     }
 }
 

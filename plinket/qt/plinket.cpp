@@ -191,11 +191,8 @@ QAccessibleInterface* accessibleButton(const QString& /*className*/, QObject* ob
 
 Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
     : mNative(std::make_unique<Native>(*this, index, winlayer::qt::clientArea(form))) {
-    static const bool accessibleKnown = [] {
-        QAccessible::installFactory(accessibleButton);
-        return true;
-    }();
-    (void)accessibleKnown;
+    // Qt keeps a factory once, however often it is installed.
+    QAccessible::installFactory(accessibleButton);
     mNative->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 

@@ -211,11 +211,8 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
         setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setFixedSize(client);
     }
-    static const bool accessibleKnown = [] {
-        QAccessible::installFactory(formInterface);
-        return true;
-    }();
-    (void)accessibleKnown;
+    // Qt keeps a factory once, however often it is installed.
+    QAccessible::installFactory(formInterface);
     mClient->setCanvas(definition.clientRole == ClientRole::Canvas);
     mClient->setAccessibleName(QString::fromStdString(definition.clientName));
     mClient->setAccessibleDescription(QString::fromStdString(definition.clientDescription));

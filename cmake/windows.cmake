@@ -17,6 +17,10 @@ target_sources(tilemap-editor PRIVATE $<TARGET_OBJECTS:tileresources>)
 # The release program carries no symbols: they would more than double its size.
 target_link_options(tilemap-editor PRIVATE $<$<CONFIG:Release>:-s>)
 
+if(TILEMAP_BUILD_BENCHMARKS)
+    include(bench/win32.cmake)
+endif()
+
 if(TILEMAP_BUILD_TESTS)
     if(CMAKE_CROSSCOMPILING)
         set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh

@@ -2,6 +2,8 @@
 // What the scroll-bar helper is on every backend: its settings by DISPID and its zorder.
 #include "sorvane/sorvane.h"
 
+#include "sorvane/axis_p.h"
+
 #include "winlayer/form.h"
 
 #include <sstream>
@@ -21,17 +23,17 @@ namespace {
 void Sorvane::setSetting(int32_t dispid, int32_t value) {
     switch (dispid) {
     case kHorizontalMinimum:
-        return setAxisSetting(Direction::Horizontal, Quantity::Minimum, value);
+        return axisWithBar(Direction::Horizontal).setMinimum(value);
     case kHorizontalMaximum:
-        return setAxisSetting(Direction::Horizontal, Quantity::Maximum, value);
+        return axisWithBar(Direction::Horizontal).setMaximum(value);
     case kHorizontalStep:
-        return setAxisSetting(Direction::Horizontal, Quantity::Step, value);
+        return axisWithBar(Direction::Horizontal).setStep(value);
     case kVerticalMinimum:
-        return setAxisSetting(Direction::Vertical, Quantity::Minimum, value);
+        return axisWithBar(Direction::Vertical).setMinimum(value);
     case kVerticalMaximum:
-        return setAxisSetting(Direction::Vertical, Quantity::Maximum, value);
+        return axisWithBar(Direction::Vertical).setMaximum(value);
     case kVerticalStep:
-        return setAxisSetting(Direction::Vertical, Quantity::Step, value);
+        return axisWithBar(Direction::Vertical).setStep(value);
     default:
         unknownSetting(dispid);
     }
@@ -40,17 +42,17 @@ void Sorvane::setSetting(int32_t dispid, int32_t value) {
 int32_t Sorvane::setting(int32_t dispid) const {
     switch (dispid) {
     case kHorizontalMinimum:
-        return axisSetting(Direction::Horizontal, Quantity::Minimum);
+        return axis(Direction::Horizontal).minimum();
     case kHorizontalMaximum:
-        return axisSetting(Direction::Horizontal, Quantity::Maximum);
+        return axis(Direction::Horizontal).maximum();
     case kHorizontalStep:
-        return axisSetting(Direction::Horizontal, Quantity::Step);
+        return axis(Direction::Horizontal).step();
     case kVerticalMinimum:
-        return axisSetting(Direction::Vertical, Quantity::Minimum);
+        return axis(Direction::Vertical).minimum();
     case kVerticalMaximum:
-        return axisSetting(Direction::Vertical, Quantity::Maximum);
+        return axis(Direction::Vertical).maximum();
     case kVerticalStep:
-        return axisSetting(Direction::Vertical, Quantity::Step);
+        return axis(Direction::Vertical).step();
     default:
         unknownSetting(dispid);
     }

@@ -71,15 +71,16 @@ public:
     // The backend's helper; its type is complete only in the backend.
     class Native;
     Native& native() const { return *mNative; }
+    // An axis as every backend keeps it (sorvane/axis_p.h); each backend's bar derives from it.
+    class Axis;
 
 private:
     enum class Direction { Horizontal, Vertical };
-    enum class Quantity { Minimum, Maximum, Step };
 
     // Defined by the backend (as are the constructor and destructor); the rest is shared
-    // (sorvane/sorvane.cpp). Writing a setting gives its axis a bar if it has none yet.
-    void setAxisSetting(Direction direction, Quantity quantity, int32_t value);
-    int32_t axisSetting(Direction direction, Quantity quantity) const;
+    // (sorvane/sorvane.cpp). axisWithBar gives the axis its bar if it has none yet.
+    const Axis& axis(Direction direction) const;
+    Axis& axisWithBar(Direction direction);
 
     winlayer::Form& mForm;
     int32_t mZOrder = 0;

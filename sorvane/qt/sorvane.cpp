@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sorvane/sorvane.h"
 
+#include "sorvane/axis_p.h"
 #include "sorvane/qt/sorvane_p.h"
 #include "winlayer/qt/native_p.h"
 
@@ -16,11 +17,11 @@
 
 namespace {
 
-class Axis : public QObject {
+class BarAxis final : public QObject, public Sorvane::Axis {
 public:
-    Axis(Qt::Orientation orientation, const winlayer::Event<int32_t, int32_t, int32_t>& event)
-        : mOrientation(orientation)
-        , mEvent(event) {}
+    BarAxis(Qt::Orientation orientation, const ScrollEvent& event)
+        : Sorvane::Axis(event)
+        , mOrientation(orientation) {}
 
     QScrollBar* bar() const { return mBar; }
 
@@ -28,9 +29,9 @@ public:
         if (mBar)
             return mBar;
         mBar = new QScrollBar(mOrientation, winlayer::qt::window(form));
-        mBar->setRange(mMinimum, mMaximum);
-        mBar->setSingleStep(mStep);
-        mBar->setEnabled(mMaximum > mMinimum);
+        mBar->setRange(minimum(), maximum());
+        mBar->setSingleStep(step());
+        mBar->setEnabled(maximum() > minimum());
         mBar->setFocusPolicy(Qt::NoFocus);
         mReported = mBar->value();
         connect(mBar, &QAbstractSlider::actionTriggered, this,
@@ -40,28 +41,15 @@ public:
         return mBar;
     }
 
-    void setMinimum(int32_t value) { setRange(value, mMaximum); }
-    void setMaximum(int32_t value) { setRange(mMinimum, value); }
-    void setStep(int32_t value) {
-        mStep = value;
-        if (mBar)
-            mBar->setSingleStep(value);
-    }
     void setPage(int value) {
         if (mBar)
             mBar->setPageStep(std::max(1, value));
     }
 
-    int32_t minimum() const { return mMinimum; }
-    int32_t maximum() const { return mMaximum; }
-    int32_t step() const { return mStep; }
-
     void scrollByWheel(double notches) {
         if (!mBar || !mBar->isEnabled())
             return;
-        mWheelRemainder += notches * QApplication::wheelScrollLines() * mStep;
-        const double whole = std::trunc(mWheelRemainder);
-        mWheelRemainder -= whole;
+        const double whole = wheelDistance(notches, QApplication::wheelScrollLines());
         if (whole == 0)
             return;
         mAction = kWheelAction;
@@ -72,15 +60,18 @@ private:
     static constexpr int kWheelAction = -1;
     static constexpr int kRangeAction = -2;
 
-    void setRange(int32_t minimum, int32_t maximum) {
-        mMinimum = minimum;
-        mMaximum = maximum;
+    void rangeChanged() override {
         if (!mBar)
             return;
         mAction = kRangeAction;
-        mBar->setRange(minimum, maximum);
-        mBar->setEnabled(maximum > minimum);
+        mBar->setRange(minimum(), maximum());
+        mBar->setEnabled(maximum() > minimum());
         mAction = QAbstractSlider::SliderNoAction;
+    }
+
+    void stepChanged() override {
+        if (mBar)
+            mBar->setSingleStep(step());
     }
 
     static int32_t scrollAction(int action) {
@@ -109,36 +100,26 @@ private:
     void positionChanged(int value) {
         const int previous = mReported;
         mReported = value;
-        const unsigned change = ++mChanges;
+        const unsigned change = countChange();
         const int32_t action = scrollAction(mAction);
         mAction = QAbstractSlider::SliderNoAction;
         if (action == Sorvane::RangeChanged) {
-            // The handler that changed the range finishes first; the clamp is reported after it.
-            // A newer position (a wheel turn in the same batch of events, say) has been or will
-            // be reported itself, so a superseded clamp is dropped rather than undo it. (A queued
-            // call is dropped too if the axis is gone by then.)
+            // The handler that changed the range finishes first; the clamp is reported after it,
+            // unless a newer position (a wheel turn in the same batch of events, say) has
+            // superseded it. (A queued call is dropped too if the axis is gone by then.)
             QMetaObject::invokeMethod(
                 this,
-                [this, change, value, previous] {
-                    if (change == mChanges)
-                        mEvent.raise(Sorvane::RangeChanged, value, previous);
-                },
+                [this, change, value, previous] { raiseClampIfLatest(change, value, previous); },
                 Qt::QueuedConnection);
             return;
         }
-        mEvent.raise(action, value, previous);
+        raise(action, value, previous);
     }
 
     Qt::Orientation mOrientation;
-    const winlayer::Event<int32_t, int32_t, int32_t>& mEvent;
     QPointer<QScrollBar> mBar;
-    int32_t mMinimum = 0;
-    int32_t mMaximum = 0;
-    int32_t mStep = 1;
     int mAction = QAbstractSlider::SliderNoAction;
     int mReported = 0;
-    unsigned mChanges = 0; // position changes so far, to tell a superseded clamp report
-    double mWheelRemainder = 0;
 };
 
 } // namespace
@@ -152,9 +133,9 @@ public:
         winlayer::qt::clientArea(form)->installEventFilter(this);
     }
 
-    Axis& axisOf(bool horizontal) { return horizontal ? mHorizontal : mVertical; }
+    BarAxis& axisOf(bool horizontal) { return horizontal ? mHorizontal : mVertical; }
 
-    void attach(Axis& axis) {
+    void attach(BarAxis& axis) {
         if (axis.bar())
             return;
         axis.ensureBar(mForm);
@@ -189,8 +170,8 @@ public:
     }
 
     winlayer::Form& mForm;
-    Axis mHorizontal;
-    Axis mVertical;
+    BarAxis mHorizontal;
+    BarAxis mVertical;
 };
 
 Sorvane::Sorvane(winlayer::Form& form)
@@ -199,30 +180,14 @@ Sorvane::Sorvane(winlayer::Form& form)
 
 Sorvane::~Sorvane() = default;
 
-void Sorvane::setAxisSetting(Direction direction, Quantity quantity, int32_t value) {
-    Axis& axis = mNative->axisOf(direction == Direction::Horizontal);
-    mNative->attach(axis);
-    switch (quantity) {
-    case Quantity::Minimum:
-        return axis.setMinimum(value);
-    case Quantity::Maximum:
-        return axis.setMaximum(value);
-    case Quantity::Step:
-        return axis.setStep(value);
-    }
+const Sorvane::Axis& Sorvane::axis(Direction direction) const {
+    return mNative->axisOf(direction == Direction::Horizontal);
 }
 
-int32_t Sorvane::axisSetting(Direction direction, Quantity quantity) const {
-    const Axis& axis = mNative->axisOf(direction == Direction::Horizontal);
-    switch (quantity) {
-    case Quantity::Minimum:
-        return axis.minimum();
-    case Quantity::Maximum:
-        return axis.maximum();
-    case Quantity::Step:
-        break;
-    }
-    return axis.step();
+Sorvane::Axis& Sorvane::axisWithBar(Direction direction) {
+    BarAxis& axis = mNative->axisOf(direction == Direction::Horizontal);
+    mNative->attach(axis);
+    return axis;
 }
 
 QScrollBar* horizontalBar(const Sorvane& helper) {

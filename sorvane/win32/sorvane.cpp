@@ -2,6 +2,7 @@
 // The form helper on the form window's own standard scroll bars.
 #include "sorvane/sorvane.h"
 
+#include "sorvane/axis_p.h"
 #include "winlayer/win32/native_p.h"
 
 #include <algorithm>
@@ -13,17 +14,14 @@ namespace {
 // Posted to the form window: a clamp to report once the handler that changed the range is done.
 constexpr UINT kReportClamp = WM_APP + 2;
 
-class Axis {
+class BarAxis final : public Sorvane::Axis {
 public:
-    Axis(HWND window, int bar, const winlayer::Event<int32_t, int32_t, int32_t>& event)
-        : mWindow(window)
-        , mBar(bar)
-        , mEvent(event) {}
+    BarAxis(HWND window, int bar, const ScrollEvent& event)
+        : Sorvane::Axis(event)
+        , mWindow(window)
+        , mBar(bar) {}
 
     bool shown() const { return mShown; }
-    int32_t minimum() const { return mMinimum; }
-    int32_t maximum() const { return mMaximum; }
-    int32_t step() const { return mStep; }
 
     // The bar appears when one of its settings is first written, outside the client area.
     void show() {
@@ -34,9 +32,6 @@ public:
         update();
     }
 
-    void setMinimum(int32_t value) { setRange(value, mMaximum); }
-    void setMaximum(int32_t value) { setRange(mMinimum, value); }
-    void setStep(int32_t value) { mStep = value; }
     void setPage(int value) {
         mPage = std::max(1, value);
         update();
@@ -48,11 +43,11 @@ public:
         int32_t action = Sorvane::Track;
         switch (request) {
         case SB_LINEUP:
-            target -= mStep;
+            target -= step();
             action = Sorvane::LineBack;
             break;
         case SB_LINEDOWN:
-            target += mStep;
+            target += step();
             action = Sorvane::LineForward;
             break;
         case SB_PAGEUP:
@@ -64,11 +59,11 @@ public:
             action = Sorvane::PageForward;
             break;
         case SB_TOP:
-            target = mMinimum;
+            target = minimum();
             action = Sorvane::ToStart;
             break;
         case SB_BOTTOM:
-            target = mMaximum;
+            target = maximum();
             action = Sorvane::ToEnd;
             break;
         case SB_THUMBTRACK:
@@ -85,50 +80,46 @@ public:
     }
 
     void scrollByWheel(double notches) {
-        if (!mShown || mMaximum <= mMinimum)
+        if (!mShown || maximum() <= minimum())
             return;
         UINT lines = 3;
         ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        mWheelRemainder += notches * lines * mStep;
-        const double whole = std::trunc(mWheelRemainder);
-        mWheelRemainder -= whole;
+        const double whole = wheelDistance(notches, lines);
         if (whole != 0)
             moveTo(int64_t{mPosition} - static_cast<int64_t>(whole), Sorvane::Wheel);
     }
 
-    // The clamp posted when the range changed, unless the position has changed since.
-    void reportClamp(unsigned change, int32_t previous) {
-        if (change == mChanges)
-            mEvent.raise(Sorvane::RangeChanged, mPosition, previous);
+    // The clamp posted when the range changed.
+    void reportClamp(unsigned change, int32_t previous) const {
+        raiseClampIfLatest(change, mPosition, previous);
     }
 
 private:
-    void setRange(int32_t minimum, int32_t maximum) {
-        mMinimum = minimum;
-        mMaximum = maximum;
+    void rangeChanged() override {
         const int32_t previous = mPosition;
-        const int32_t clamped = std::clamp(mPosition, minimum, std::max(minimum, maximum));
+        const int32_t clamped = std::clamp(mPosition, minimum(), std::max(minimum(), maximum()));
         if (clamped != mPosition) {
             mPosition = clamped;
-            ++mChanges;
+            const unsigned change = countChange();
             ::PostMessageW(
                 mWindow, kReportClamp, static_cast<WPARAM>(mBar),
-                static_cast<LPARAM>(uint64_t{mChanges} << 32 | static_cast<uint32_t>(previous)));
+                static_cast<LPARAM>(uint64_t{change} << 32 | static_cast<uint32_t>(previous)));
         }
         update();
     }
 
     void moveTo(int64_t target, int32_t action) {
-        if (mMaximum <= mMinimum)
+        if (maximum() <= minimum())
             return;
-        const auto position = static_cast<int32_t>(std::clamp<int64_t>(target, mMinimum, mMaximum));
+        const auto position =
+            static_cast<int32_t>(std::clamp<int64_t>(target, minimum(), maximum()));
         if (position == mPosition)
             return;
         const int32_t previous = mPosition;
         mPosition = position;
-        ++mChanges;
+        countChange();
         update();
-        mEvent.raise(action, position, previous);
+        raise(action, position, previous);
     }
 
     // The system's bar: positions run from nMin to nMax - nPage + 1, so the page is added to the
@@ -137,29 +128,23 @@ private:
         if (!mShown)
             return;
         SCROLLINFO info{sizeof(info), SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
-        if (mMaximum > mMinimum) {
-            const int64_t top = int64_t{mMaximum} + mPage - 1;
-            info.nMin = mMinimum;
+        if (maximum() > minimum()) {
+            const int64_t top = int64_t{maximum()} + mPage - 1;
+            info.nMin = minimum();
             info.nMax = static_cast<int>(std::min<int64_t>(top, INT32_MAX));
             info.nPage = static_cast<UINT>(mPage);
             info.nPos = mPosition;
         }
         ::SetScrollInfo(mWindow, mBar, &info, TRUE);
         ::EnableScrollBar(mWindow, static_cast<UINT>(mBar),
-                          mMaximum > mMinimum ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+                          maximum() > minimum() ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
     }
 
     HWND mWindow;
     int mBar;
-    const winlayer::Event<int32_t, int32_t, int32_t>& mEvent;
     bool mShown = false;
-    int32_t mMinimum = 0;
-    int32_t mMaximum = 0;
-    int32_t mStep = 1;
     int mPage = 1;
     int32_t mPosition = 0;
-    unsigned mChanges = 0; // position changes so far, to tell a superseded clamp report
-    double mWheelRemainder = 0;
 };
 
 } // namespace
@@ -179,9 +164,9 @@ public:
     Native(const Native&) = delete;
     Native& operator=(const Native&) = delete;
 
-    Axis& axisOf(bool horizontal) { return horizontal ? mHorizontal : mVertical; }
+    BarAxis& axisOf(bool horizontal) { return horizontal ? mHorizontal : mVertical; }
 
-    void attach(Axis& axis) {
+    void attach(BarAxis& axis) {
         if (axis.shown())
             return;
         axis.show();
@@ -230,8 +215,8 @@ public:
     }
 
     winlayer::Form& mForm;
-    Axis mHorizontal;
-    Axis mVertical;
+    BarAxis mHorizontal;
+    BarAxis mVertical;
     int mHook = 0;
 };
 
@@ -241,28 +226,12 @@ Sorvane::Sorvane(winlayer::Form& form)
 
 Sorvane::~Sorvane() = default;
 
-void Sorvane::setAxisSetting(Direction direction, Quantity quantity, int32_t value) {
-    Axis& axis = mNative->axisOf(direction == Direction::Horizontal);
-    mNative->attach(axis);
-    switch (quantity) {
-    case Quantity::Minimum:
-        return axis.setMinimum(value);
-    case Quantity::Maximum:
-        return axis.setMaximum(value);
-    case Quantity::Step:
-        return axis.setStep(value);
-    }
+const Sorvane::Axis& Sorvane::axis(Direction direction) const {
+    return mNative->axisOf(direction == Direction::Horizontal);
 }
 
-int32_t Sorvane::axisSetting(Direction direction, Quantity quantity) const {
-    const Axis& axis = mNative->axisOf(direction == Direction::Horizontal);
-    switch (quantity) {
-    case Quantity::Minimum:
-        return axis.minimum();
-    case Quantity::Maximum:
-        return axis.maximum();
-    case Quantity::Step:
-        break;
-    }
-    return axis.step();
+Sorvane::Axis& Sorvane::axisWithBar(Direction direction) {
+    BarAxis& axis = mNative->axisOf(direction == Direction::Horizontal);
+    mNative->attach(axis);
+    return axis;
 }

@@ -67,12 +67,17 @@ public:
     // The backend's button; its type is complete only in the backend.
     class Native;
     Native& native() const { return *mNative; }
+    // What the button shows, as every backend keeps it (plinket/look_p.h); the backend's button
+    // derives from it.
+    class Look;
 
 private:
-    // Defined by the backend (as is everything else but the settings, in plinket/plinket.cpp).
+    // Defined by the backend, with the constructor, the destructor and whatever talks to the
+    // system (font, caption, name, tip, enabled, hot); the settings and the look's other parts are
+    // shared (plinket/plinket.cpp). repaint() asks for the button to be drawn again.
     void setBorderStyles(int32_t normal, int32_t hot);
-    int32_t borderStyle() const;
-    int32_t hotBorderStyle() const;
+    Look& look() const;
+    void repaint();
 
     std::unique_ptr<Native> mNative;
 };

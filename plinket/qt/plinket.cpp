@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "plinket/plinket.h"
 
+#include "plinket/look_p.h"
 #include "plinket/qt/plinket_p.h"
 #include "winlayer/qt/native_p.h"
 
@@ -12,7 +13,7 @@
 
 #include <stdexcept>
 
-class Plinket::Native final : public QAbstractButton {
+class Plinket::Native final : public QAbstractButton, public Plinket::Look {
 public:
     Native(Plinket& owner, int16_t index, QWidget* parent)
         : QAbstractButton(parent)
@@ -24,14 +25,6 @@ public:
     }
 
     int16_t mIndex;
-    int32_t mBorder = Flat;
-    int32_t mHotBorder = Raised;
-    int32_t mAlignment = 1;
-    bool mFocusRect = true;
-    QColor mForeColor = Qt::black;
-    QColor mHotForeColor = Qt::black;
-    winlayer::Picture mPicture;
-    winlayer::Picture mDisabledPicture;
 
     bool hot() const { return underMouse() && isEnabled(); }
 
@@ -135,7 +128,7 @@ private:
     void drawCaption(QPainter& painter) {
         if (text().isEmpty())
             return;
-        painter.setPen(hot() ? mHotForeColor : mForeColor);
+        painter.setPen(QColor::fromRgb(hot() ? mHotForeColor : mForeColor));
         painter.drawText(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
                          Qt::AlignCenter | Qt::TextWordWrap, text());
     }
@@ -202,26 +195,11 @@ void Plinket::setBorderStyles(int32_t normal, int32_t hot) {
     mNative->setBorders(normal, hot);
 }
 
-int32_t Plinket::borderStyle() const {
-    return mNative->mBorder;
+Plinket::Look& Plinket::look() const {
+    return *mNative;
 }
 
-int32_t Plinket::hotBorderStyle() const {
-    return mNative->mHotBorder;
-}
-
-void Plinket::setPicture(winlayer::Picture picture) {
-    mNative->mPicture = std::move(picture);
-    mNative->update();
-}
-
-void Plinket::setDisabledPicture(winlayer::Picture picture) {
-    mNative->mDisabledPicture = std::move(picture);
-    mNative->update();
-}
-
-void Plinket::setPictureAlignment(int32_t alignment) {
-    mNative->mAlignment = alignment;
+void Plinket::repaint() {
     mNative->update();
 }
 
@@ -234,21 +212,6 @@ void Plinket::setFont(const std::string& family, double points, Weight weight) {
 
 void Plinket::setCaption(const std::string& caption) {
     mNative->setText(QString::fromStdString(caption));
-}
-
-void Plinket::setForeColor(uint32_t rgb) {
-    mNative->mForeColor = QColor::fromRgb(rgb);
-    mNative->update();
-}
-
-void Plinket::setHotForeColor(uint32_t rgb) {
-    mNative->mHotForeColor = QColor::fromRgb(rgb);
-    mNative->update();
-}
-
-void Plinket::setFocusRect(bool shown) {
-    mNative->mFocusRect = shown;
-    mNative->update();
 }
 
 void Plinket::setAccessibleName(const std::string& name) {

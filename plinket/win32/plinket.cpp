@@ -4,6 +4,7 @@
 // the look is drawn here (owner-drawn).
 #include "plinket/plinket.h"
 
+#include "plinket/look_p.h"
 #include "plinket/win32/plinket_p.h"
 
 #include "winlayer/win32/native_p.h"
@@ -53,7 +54,7 @@ void bevel(HDC context, RECT area, int topLeft, int bottomRight, int width) {
 
 } // namespace
 
-class Plinket::Native final : public winlayer::detail::MessageTarget {
+class Plinket::Native final : public winlayer::detail::MessageTarget, public Plinket::Look {
 public:
     Native(Plinket& owner, int16_t index, HWND parent, winlayer::Bounds bounds)
         : mOwner(owner)
@@ -112,17 +113,9 @@ public:
     HWND mWindow = nullptr;
     Plinket& mOwner;
     int16_t mIndex;
-    int32_t mBorder = Flat;
-    int32_t mHotBorder = Raised;
-    int32_t mAlignment = 1;
-    bool mFocusRect = true;
     bool mHot = false;
-    uint32_t mForeColor = 0x000000;
-    uint32_t mHotForeColor = 0x000000;
     HFONT mFont = nullptr;
     std::wstring mCaption;
-    winlayer::Picture mPicture;
-    winlayer::Picture mDisabledPicture;
 
 private:
     void drawBorder(HDC context, const RECT& area, int32_t style) {
@@ -198,26 +191,11 @@ void Plinket::setBorderStyles(int32_t normal, int32_t hot) {
     mNative->update();
 }
 
-int32_t Plinket::borderStyle() const {
-    return mNative->mBorder;
+Plinket::Look& Plinket::look() const {
+    return *mNative;
 }
 
-int32_t Plinket::hotBorderStyle() const {
-    return mNative->mHotBorder;
-}
-
-void Plinket::setPicture(winlayer::Picture picture) {
-    mNative->mPicture = std::move(picture);
-    mNative->update();
-}
-
-void Plinket::setDisabledPicture(winlayer::Picture picture) {
-    mNative->mDisabledPicture = std::move(picture);
-    mNative->update();
-}
-
-void Plinket::setPictureAlignment(int32_t alignment) {
-    mNative->mAlignment = alignment;
+void Plinket::repaint() {
     mNative->update();
 }
 
@@ -238,21 +216,6 @@ void Plinket::setFont(const std::string& family, double points, Weight weight) {
 
 void Plinket::setCaption(const std::string& caption) {
     mNative->mCaption = winlayer::detail::wide(caption);
-    mNative->update();
-}
-
-void Plinket::setForeColor(uint32_t rgb) {
-    mNative->mForeColor = rgb;
-    mNative->update();
-}
-
-void Plinket::setHotForeColor(uint32_t rgb) {
-    mNative->mHotForeColor = rgb;
-    mNative->update();
-}
-
-void Plinket::setFocusRect(bool shown) {
-    mNative->mFocusRect = shown;
     mNative->update();
 }
 

@@ -91,26 +91,23 @@ void ClientArea::drawPicture(const Picture& picture, int x, int y) {
     if (!mPainter.isActive())
         return;
     mPainter.drawImage(x, y, qt::image(picture));
-    mDrewInHandler = true;
-    if (!mInPaint)
+    mView.noteDrawn();
+    if (!mView.inPaint())
         mToShow += QRect(x, y, picture.width(), picture.height()) & mKept.rect();
 }
 
 void ClientArea::finishDrawing(bool handlerFailed) {
-    const bool drew = mDrewInHandler;
-    mDrewInHandler = false;
-    if (mInPaint) {
-        mIncomplete = handlerFailed;
-        return;
-    }
-    if (handlerFailed && drew)
-        mIncomplete = true;
-    // Once something new is drawn over an incomplete view (a bad cell painted over, say), the
-    // whole view is asked for again.
-    if (!handlerFailed && drew && mIncomplete)
+    switch (mView.finishHandler(handlerFailed)) {
+    case KeptView::Show::Nothing:
+        break;
+    case KeptView::Show::Drawn:
+        if (!mToShow.isEmpty())
+            update(mToShow);
+        break;
+    case KeptView::Show::Whole:
         update();
-    else if (!mToShow.isEmpty())
-        update(mToShow);
+        break;
+    }
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
@@ -118,9 +115,9 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     const bool onlyShowing = (event->region() - mToShow).isEmpty();
     mToShow = QRegion();
     if (!onlyShowing) {
-        mInPaint = true;
+        mView.setInPaint(true);
         FormEvents::paint(mForm);
-        mInPaint = false;
+        mView.setInPaint(false);
     }
     QPainter painter(this);
     const QRect kept = event->rect() & mKept.rect();

@@ -5,6 +5,7 @@
 
 #include "winlayer/application.h"
 #include "winlayer/form.h"
+#include "winlayer/keptview_p.h"
 #include "winlayer/label.h"
 #include "winlayer/picture.h"
 #include "winlayer/pointerpath.h"
@@ -62,9 +63,8 @@ namespace detail {
 //   returns, finishDrawing asks Qt to show that region, and the paint event that follows only
 //   copies it from mKept, without running Paint.
 // - Any other paint event (exposure, resize) runs the form's Paint first, which redraws mKept.
-// - mIncomplete: a handler failed part-way through drawing, so mKept lacks what it did not get
-//   to. The next handler that draws successfully asks for a whole repaint (running Paint), so a
-//   mended cell brings back the rest of the view; a successful Paint clears it.
+// - mView: when a handler failed part-way through drawing, so that mKept lacks what it did not
+//   get to, the next handler that draws successfully asks for a whole repaint (running Paint).
 class ClientArea final : public QWidget {
 public:
     ClientArea(Form& form, QWidget* parent);
@@ -100,9 +100,7 @@ private:
     QImage mKept;
     QPainter mPainter;
     QRegion mToShow;
-    bool mInPaint = false;
-    bool mDrewInHandler = false;
-    bool mIncomplete = false;
+    KeptView mView;
     std::optional<PointF> mLastPointer;
 };
 

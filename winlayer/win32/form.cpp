@@ -222,8 +222,8 @@ void Form::Native::drawPicture(const Picture& picture, int x, int y) {
                     data->pixels.data() + std::size_t(row - y) * std::size_t(data->width) +
                         std::size_t(left - x),
                     std::size_t(right - left) * sizeof(uint32_t));
-    mDrewInHandler = true;
-    if (!mInPaint) {
+    mView.noteDrawn();
+    if (!mView.inPaint()) {
         const RECT drawn{left, top, right, bottom};
         if (::IsRectEmpty(&mToShow))
             mToShow = drawn;
@@ -233,20 +233,15 @@ void Form::Native::drawPicture(const Picture& picture, int x, int y) {
 }
 
 void Form::Native::finishDrawing(bool handlerFailed) {
-    const bool drew = mDrewInHandler;
-    mDrewInHandler = false;
-    if (mInPaint) {
-        mIncomplete = handlerFailed;
+    switch (mView.finishHandler(handlerFailed)) {
+    case detail::KeptView::Show::Nothing:
         return;
-    }
-    if (handlerFailed && drew)
-        mIncomplete = true;
-    // Once something new is drawn over an incomplete view (a bad cell painted over, say), the
-    // whole view is asked for again.
-    if (!handlerFailed && drew && mIncomplete) {
+    case detail::KeptView::Show::Whole:
         ::SetRectEmpty(&mToShow);
         ::InvalidateRect(mWindow, nullptr, FALSE);
         return;
+    case detail::KeptView::Show::Drawn:
+        break;
     }
     if (::IsRectEmpty(&mToShow) || !::IsWindowVisible(mWindow))
         return;
@@ -262,9 +257,9 @@ void Form::Native::paint() {
     PAINTSTRUCT paint{};
     HDC screen = ::BeginPaint(mWindow, &paint);
     // The system needs the view again: the form redraws it, then it is copied.
-    mInPaint = true;
+    mView.setInPaint(true);
     detail::FormEvents::paint(mForm);
-    mInPaint = false;
+    mView.setInPaint(false);
     const RECT& area = paint.rcPaint;
     RECT kept{0, 0, mKeptWidth, mKeptHeight};
     ::IntersectRect(&kept, &kept, &area);

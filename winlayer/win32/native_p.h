@@ -5,6 +5,7 @@
 
 #include "winlayer/application.h"
 #include "winlayer/form.h"
+#include "winlayer/keptview_p.h"
 #include "winlayer/label.h"
 #include "winlayer/picture.h"
 #include "winlayer/pointerpath.h"
@@ -83,8 +84,8 @@ HFONT guiFont();
 //   returns, finishDrawing copies that part of the kept image to the window, without Paint;
 // - WM_PAINT is the system asking for the view again: it runs the form's Paint, which redraws the
 //   kept image, and copies the asked-for part;
-// - mIncomplete: a handler failed part-way through drawing; the next handler that draws
-//   successfully asks for the whole view again (running Paint); a successful Paint clears it.
+// - mView: after a handler failed part-way through drawing, the next handler that draws
+//   successfully asks for the whole view again (running Paint).
 class Form::Native final : public detail::MessageTarget {
 public:
     // Gets a window message before the form does; returns a result to stop it there.
@@ -131,9 +132,7 @@ private:
     int mKeptWidth = 0;
     int mKeptHeight = 0;
     RECT mToShow{};
-    bool mInPaint = false;
-    bool mDrewInHandler = false;
-    bool mIncomplete = false;
+    detail::KeptView mView;
     int mButtonsHeld = 0;
     std::optional<PointF> mLastPointer;
     std::map<int, MessageHook> mHooks;

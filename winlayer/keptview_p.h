@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// When a client area that keeps an image of what is drawn on it shows that image: the same rule
+// on every backend. Not for forms or controls.
+#pragma once
+
+namespace winlayer::detail {
+
+// Whether the form's Paint is running, whether a handler drew, and whether the kept image is
+// incomplete: a handler failed part-way through drawing, so the image lacks what it did not get
+// to. The next handler that draws successfully asks for the whole view again (running Paint), so
+// a mended cell brings back the rest of the view; a successful Paint makes it complete.
+class KeptView {
+public:
+    enum class Show {
+        Nothing, // Paint is running and shows what it draws itself
+        Drawn,   // what the handlers drew outside Paint, if anything
+        Whole    // the whole view, asked for again from Paint
+    };
+
+    bool inPaint() const { return mInPaint; }
+    void setInPaint(bool inPaint) { mInPaint = inPaint; }
+    // A picture went into the kept image.
+    void noteDrawn() { mDrewInHandler = true; }
+
+    // After the outermost handler: what is to be shown now.
+    Show finishHandler(bool handlerFailed) {
+        const bool drew = mDrewInHandler;
+        mDrewInHandler = false;
+        if (mInPaint) {
+            mIncomplete = handlerFailed;
+            return Show::Nothing;
+        }
+        if (handlerFailed && drew)
+            mIncomplete = true;
+        // Once something new is drawn over an incomplete view (a bad cell painted over, say), the
+        // whole view is asked for again.
+        return !handlerFailed && drew && mIncomplete ? Show::Whole : Show::Drawn;
+    }
+
+private:
+    bool mInPaint = false;
+    bool mDrewInHandler = false;
+    bool mIncomplete = false;
+};
+
+} // namespace winlayer::detail

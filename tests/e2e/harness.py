@@ -661,6 +661,48 @@ def send_client_message(display, window, message, data, to_root=False):
         x11.XCloseDisplay(connection)
 
 
+# --- Wayland -------------------------------------------------------------------------------
+
+WAYLAND_SOCKET = "wayland-tilemap-e2e"
+
+
+def start_weston(root):
+    """Starts a headless weston, with no configuration of the user's, on WAYLAND_SOCKET in a
+    runtime folder it makes in root; returns (weston, None), or (None, why) if it cannot run here.
+    Its log is root/weston.log."""
+    runtime = root / "runtime"
+    runtime.mkdir(mode=0o700)
+    env = {key: value for key, value in os.environ.items() if not key.startswith(("WAYLAND", "DISPLAY", "XDG_"))}
+    env["XDG_RUNTIME_DIR"] = str(runtime)
+    log = root / "weston.log"
+    try:
+        weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", f"--socket={WAYLAND_SOCKET}", "--idle-time=0", "--no-config",
+             f"--log={log}"],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT,
+            preexec_fn=_die_with_parent,
+        )
+    except FileNotFoundError:
+        return None, "weston is not installed"
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not (runtime / WAYLAND_SOCKET).exists():
+        if weston.poll() is not None or time.monotonic() > deadline:
+            stop(weston)
+            text = log.read_text(errors="replace") if log.exists() else ""
+            return None, f"weston did not start (status {weston.returncode}):\n{text[-2000:]}"
+        time.sleep(0.05)
+    return weston, None
+
+
+def wayland_environment(root):
+    """The environment of a Qt client of the weston start_weston(root) started, with the client's
+    protocol log (WAYLAND_DEBUG) on its standard error."""
+    env = {key: value for key, value in os.environ.items() if not key.startswith(("QT_", "WAYLAND", "DISPLAY"))}
+    env.update(XDG_RUNTIME_DIR=str(root / "runtime"), WAYLAND_DISPLAY=WAYLAND_SOCKET, QT_QPA_PLATFORM="wayland",
+               WAYLAND_DEBUG="client")
+    return env
+
+
 def run(tests, argv):
     """Runs the named test: argv is [executable, name]."""
     if len(argv) != 2 or argv[1] not in tests:

@@ -1,53 +1,25 @@
 # SPDX-License-Identifier: MIT
 """The editor on Wayland, under a private headless weston: it starts, both windows come up with
 a buffer on screen, and the palette is the map window's child (xdg_toplevel.set_parent), read from
-the client's protocol log (WAYLAND_DEBUG=1). Usage: wayland_e2e.py EDITOR.
+the client's protocol log (WAYLAND_DEBUG). Usage: wayland_e2e.py EDITOR.
 
 Skips (status 77) only when weston cannot start on this machine."""
 
-import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
-from harness import WAIT_SECONDS, Failure, _die_with_parent, map_text, pattern_map, stop, wait_until
+from harness import (Failure, _die_with_parent, map_text, pattern_map, start_weston, stop, wait_until,
+                     wayland_environment)
 
 SKIP = 77
-SOCKET = "wayland-tilemap-e2e"
 
 # Requests the client sent ("-> object@id.request(arguments)"), events it received (no arrow).
 REQUEST = re.compile(r"->\s*(\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
 EVENT = re.compile(r"\]\s+(\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
-
-
-def start_weston(root):
-    """Starts weston on a socket in root's runtime folder; returns it, or None if it cannot run."""
-    runtime = root / "runtime"
-    runtime.mkdir(mode=0o700)
-    env = {key: value for key, value in os.environ.items() if not key.startswith(("WAYLAND", "DISPLAY", "XDG_"))}
-    env["XDG_RUNTIME_DIR"] = str(runtime)
-    log = root / "weston.log"
-    try:
-        weston = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", f"--socket={SOCKET}", "--idle-time=0", "--no-config",
-             f"--log={log}"],
-            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT,
-            preexec_fn=_die_with_parent,
-        )
-    except FileNotFoundError:
-        return None, "weston is not installed"
-    deadline = time.monotonic() + WAIT_SECONDS
-    while not (runtime / SOCKET).exists():
-        if weston.poll() is not None or time.monotonic() > deadline:
-            stop(weston)
-            text = log.read_text(errors="replace") if log.exists() else ""
-            return None, f"weston did not start (status {weston.returncode}):\n{text[-2000:]}"
-        time.sleep(0.05)
-    return weston, None
 
 
 def parse(log):
@@ -101,11 +73,8 @@ def smoke(executable):
         program = folder / "tilemap-editor"
         shutil.copy2(executable, program)
         (folder / "MyMap.txt").write_text(map_text(pattern_map()), newline="")
-        env = {key: value for key, value in os.environ.items() if not key.startswith(("QT_", "WAYLAND", "DISPLAY"))}
-        env.update(XDG_RUNTIME_DIR=str(root / "runtime"), WAYLAND_DISPLAY=SOCKET, QT_QPA_PLATFORM="wayland",
-                   WAYLAND_DEBUG="1")
         log_path = root / "client.log"
-        editor = subprocess.Popen([str(program)], cwd=root, env=env, stdin=subprocess.DEVNULL,
+        editor = subprocess.Popen([str(program)], cwd=root, env=wayland_environment(root), stdin=subprocess.DEVNULL,
                                   stdout=subprocess.DEVNULL, stderr=open(log_path, "wb"), preexec_fn=_die_with_parent)
 
         def both_shown():

@@ -3,7 +3,6 @@
 Wayland desktop finds its desktop entry and icon. It runs on a private headless weston; the ids
 are read from the client's own protocol log (WAYLAND_DEBUG). Usage: wayland_test.py EDITOR APP_ID."""
 
-import os
 import re
 import shutil
 import subprocess
@@ -11,28 +10,20 @@ import sys
 import tempfile
 from pathlib import Path
 
-from harness import Failure, _die_with_parent, stop, wait_until
+from harness import Failure, _die_with_parent, start_weston, stop, wait_until, wayland_environment
 
 
 def main(argv):
     editor, app_id = argv
     root = Path(tempfile.mkdtemp(prefix="tilemap-wayland-"))
-    runtime = root / "runtime"
-    runtime.mkdir(mode=0o700)
-    env = {key: value for key, value in os.environ.items() if not key.startswith(("QT_", "WAYLAND", "DISPLAY"))}
-    env.update(XDG_RUNTIME_DIR=str(runtime))
     weston = client = None
     try:
-        weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--socket=wayland-test", "--idle-time=0"],
-                                  env=env, stdout=subprocess.DEVNULL, stderr=open(root / "weston.log", "wb"),
-                                  preexec_fn=_die_with_parent)
-        wait_until("weston's socket", lambda: (runtime / "wayland-test").exists() or weston.poll() is not None)
-        if weston.poll() is not None:
-            raise Failure("weston ended:\n" + (root / "weston.log").read_text(errors="replace"))
+        weston, problem = start_weston(root)
+        if weston is None:
+            raise Failure(problem)
         log = root / "client.log"
-        env.update(WAYLAND_DISPLAY="wayland-test", QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client")
-        client = subprocess.Popen([editor], cwd=root, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=open(log, "wb"), preexec_fn=_die_with_parent)
+        client = subprocess.Popen([editor], cwd=root, env=wayland_environment(root), stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=open(log, "wb"), preexec_fn=_die_with_parent)
 
         def app_ids():
             ids = re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', log.read_text(errors="replace"))

@@ -9,6 +9,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "security"))
+from check_runpath import run_paths  # noqa: E402
 from harness import WAIT_SECONDS  # noqa: E402
 from install_test import check, in_fresh_folder, run_installed  # noqa: E402
 
@@ -30,8 +32,9 @@ def check_control(deb, version):
 
 
 def check_no_runpath(program):
-    dynamic = output("readelf", "--dynamic", str(program))
-    found = [line.strip() for line in dynamic.splitlines() if "(RUNPATH)" in line or "(RPATH)" in line]
+    # Stricter than the security check, which lets absolute entries pass: the package's program
+    # needs none at all.
+    found = list(run_paths(program))
     check(not found, f"{program} carries {found}")
 
 

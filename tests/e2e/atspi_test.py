@@ -12,16 +12,11 @@ import sys
 import pyatspi
 from gi.repository import GLib
 
-from harness import WAIT_SECONDS, Failure, Session, map_text, pattern_map, run, wait_until
+from harness import PATTERN, WAIT_SECONDS, Failure, Session, check, run, wait_until
 
 TILE_NAMES = ["sand", "grass", "house", "road, left to right", "road, T-junction down", "road, T-junction up",
               "road, top to bottom", "water", "boat"]
 APP_NAME = "io.github.tilemapeditor.TileMapEditor"
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def turn_accessibility_on():
@@ -104,7 +99,7 @@ def expect_checked(app, tile, how):
 
 def screen_reader(executable):
     turn_accessibility_on()
-    with Session(executable, map_text(pattern_map()).encode()) as session:
+    with Session(executable, PATTERN) as session:
         session.arrange()
         app = wait_until("the editor on the accessibility bus", editor_app)
         print("The accessible tree at start:")

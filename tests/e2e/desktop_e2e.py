@@ -7,24 +7,19 @@ import time
 
 from harness import (
     CLIENT_WIDTH,
+    PATTERN,
     TILE,
     Failure,
     Session,
+    check,
     folder_contents,
     map_text,
-    pattern_map,
     run,
     wait_until,
 )
 
-PATTERN = map_text(pattern_map()).encode()
 SETTLE = 0.5  # seconds for a window manager to act on what it was sent, before the order is read
 NOTICE = "Tile map editor"
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def expect_above(session, upper, lower, after):

@@ -15,24 +15,18 @@ from harness import (
     CLIENT_HEIGHT,
     CLIENT_WIDTH,
     MAP_PIXELS,
+    PATTERN,
     TILE,
-    Failure,
     WAIT_SECONDS,
     Session,
     XClient,
+    check,
     folder_contents,
     map_text,
     pattern_map,
     run,
     wait_until,
 )
-
-PATTERN = map_text(pattern_map()).encode()
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def startup(executable, scale=1):

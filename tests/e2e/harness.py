@@ -29,6 +29,12 @@ class Failure(AssertionError):
     pass
 
 
+def check(condition, message):
+    """Fails with message unless condition holds."""
+    if not condition:
+        raise Failure(message)
+
+
 def wait_until(what, probe, timeout=WAIT_SECONDS, interval=0.05):
     """Polls probe until it returns something true and returns that; fails after timeout."""
     deadline = time.monotonic() + timeout
@@ -141,6 +147,10 @@ def pattern_map():
 
 def map_text(cells, line_end="\r\n"):
     return "".join("".join(chr(64 + tile) for tile in row) + line_end for row in cells)
+
+
+# The pattern map as a map file's bytes.
+PATTERN = map_text(pattern_map()).encode()
 
 
 def read_map(text):

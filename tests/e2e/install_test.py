@@ -15,18 +15,13 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-from harness import WAIT_SECONDS, Failure, Session, read_map
+from harness import WAIT_SECONDS, Failure, Session, check, read_map
 
 SOURCE = Path(__file__).resolve().parents[2]
 ICON_SIZES = (48, 64, 128)
 _spec = importlib.util.spec_from_file_location("make_icons", SOURCE / "desktop" / "make-icons.py")
 icons = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(icons)
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def validates(command, path):

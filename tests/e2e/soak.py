@@ -13,7 +13,7 @@ import random
 import sys
 import time
 
-from harness import CLIENT_HEIGHT, CLIENT_WIDTH, Failure, Session, XClient, map_text, pattern_map, wait_until
+from harness import CLIENT_HEIGHT, CLIENT_WIDTH, PATTERN, Failure, Session, XClient, pattern_map, wait_until
 
 # Client sizes the resizes choose from, in pixels: far below the map's 819, and far above it.
 SMALLEST, LARGEST = 50, 2400
@@ -130,7 +130,7 @@ class Storm:
 
 
 def soak(executable, events, resizes, max_rss_growth_mib=None):
-    with Session(executable, map_text(pattern_map()).encode()) as session:
+    with Session(executable, PATTERN) as session:
         session.arrange()
         session.expect_view(pattern_map())
         session.choose_tile(7)

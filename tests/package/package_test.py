@@ -11,8 +11,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "security"))
 from check_runpath import run_paths  # noqa: E402
-from harness import WAIT_SECONDS  # noqa: E402
-from install_test import check, in_fresh_folder, run_installed  # noqa: E402
+from harness import WAIT_SECONDS, check  # noqa: E402
+from install_test import in_fresh_folder, run_installed  # noqa: E402
 
 
 def output(*command):

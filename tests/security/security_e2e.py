@@ -18,18 +18,17 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 
 from harness import (  # noqa: E402
+    PATTERN,
     WAIT_SECONDS,
     Failure,
     Session,
     _libc,
-    map_text,
+    check,
     pattern_map,
     run,
     stop,
     wait_until,
 )
-
-PATTERN = map_text(pattern_map()).encode()
 
 # Each kind of plugin folder Qt searches, with the name of a plugin it might look for there. The
 # markers' keys name what the environment below makes Qt ask for: the xcb platform, the KDE theme
@@ -47,11 +46,6 @@ PLUGINS = {
 # A KDE desktop with an input method: the theme, style and input context plugins are then looked
 # for by name, and the system's Qt has none of those.
 DESKTOP = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5", "QT_IM_MODULE": "fcitx"}
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def plant(folder, kinds=tuple(PLUGINS), hostile=True):

@@ -12,23 +12,4 @@ if [ ! -f "$build/tilemap-editor.exe" ] || [ ! -d "$build/wineprefix" ]; then
 fi
 export TILEMAP_WINEPREFIX="$build/wineprefix" TILEMAP_CLIENT_ORIGIN="$build/tests/win32/clientorigin.exe"
 trap 'WINEPREFIX="$TILEMAP_WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
-/usr/bin/python3 - "$root" "$build" <<'PYTHON'
-import subprocess, sys
-from pathlib import Path
-
-root, build = Path(sys.argv[1]), Path(sys.argv[2])
-sys.path.insert(0, str(root / "tests" / "e2e"))
-from harness import Session, read_map
-
-with Session(build / "tilemap-editor.exe") as session:
-    mapw, palette = session.arrange()
-    session.expect_view(read_map((build / "MyMap.txt").read_text()))
-    session.expect_palette()
-    left, top, width, height = session.geometry(palette)
-    size = f"{left + width}x{max(height, session.geometry(mapw)[3])}+0+0"
-    out = root / "docs" / "screenshot-wine.png"
-    subprocess.run(["import", "-silent", "-window", "root", "-crop", size, "+repage", "-strip",
-                    "-define", "png:exclude-chunks=date,time", str(out)],
-                   env=session.environment(), check=True, timeout=60)
-    print(f"wrote {out}")
-PYTHON
+/usr/bin/python3 "$root/tools/screenshot.py" "$build/tilemap-editor.exe" "$root/docs/screenshot-wine.png"

@@ -7,12 +7,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 limit_kib=$((16 * 1024)) # well under the 47 MiB the line itself would take
-loader=${1:-}
-if [ -z "$loader" ]; then
-    (cd "$root" && cmake --preset release >/dev/null)
-    cmake --build "$root/build" --target mapload >/dev/null
-    loader="$root/build/tools/mapload/mapload"
-fi
+source "$root/tools/given-or-built.sh"
+loader=$(given_or_built "${1:-}" mapload tools/mapload/mapload)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,12 +8,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 filter='Saves/*:WriteMapFile*'
-map_tests=${1:-}
-if [ -z "$map_tests" ]; then
-    (cd "$root" && cmake --preset release >/dev/null)
-    cmake --build "$root/build" --target map_tests >/dev/null
-    map_tests="$root/build/tests/map/map_tests"
-fi
+source "$root/tools/given-or-built.sh"
+map_tests=$(given_or_built "${1:-}" map_tests tests/map/map_tests)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

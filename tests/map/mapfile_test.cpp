@@ -4,6 +4,7 @@
 #include "map/nativefile.h"
 #include "map/tilemap.h"
 #include "map/tileset.h"
+#include "support/files.h"
 #include "support/mapfiles.h"
 #include "support/tempdir.h"
 
@@ -34,13 +35,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using test::contains;
 using test::crLf;
 using test::firstLines;
 using test::Lines;
 using test::MapFileCase;
 using test::Place;
+using test::readBytes;
 using test::replaced;
 using test::sampleLines;
+using test::writeBytes;
 
 // Fills a map with a character no test file holds, so unchanged cells stand out.
 const int32_t kUntouched = cellFromCharacter('~');
@@ -53,24 +57,6 @@ TileMap untouchedMap() {
         }
     }
     return map;
-}
-
-testing::AssertionResult contains(std::string_view text, std::string_view part) {
-    if (text.find(part) != std::string_view::npos) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "\"" << text << "\" lacks \"" << part << "\"";
-}
-
-void writeBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class ReadMapFile : public testing::TestWithParam<MapFileCase> {

@@ -5,6 +5,7 @@
 
 #include "map/tilemap.h"
 #include "map/tileset.h"
+#include "support/files.h"
 #include "support/mapfiles.h"
 #include "support/tempdir.h"
 
@@ -23,32 +24,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::contains;
+using test::readBytes;
+using test::writeBytes;
 
 std::string utf8(std::u8string_view text) {
     return std::string(text.begin(), text.end());
 }
 
-testing::AssertionResult contains(std::string_view text, std::string_view part) {
-    if (text.find(part) != std::string_view::npos)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "\"" << text << "\" lacks \"" << part << "\"";
-}
-
 std::string sampleFile() {
-    std::string text;
-    for (const auto row : test::kSampleRows)
-        text.append(row).append("\r\n");
-    return text;
+    return test::crLf(test::sampleLines());
 }
 
 class MapFileOnWindows : public testing::Test {

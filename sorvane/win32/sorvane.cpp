@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -135,9 +136,18 @@ private:
             info.nPage = static_cast<UINT>(mPage);
             info.nPos = mPosition;
         }
+        // Each call redraws the bar, a few milliseconds under Wine's themes: the same settings
+        // again (the form's Resize after the page's own update, say) leave it as it is.
+        const bool enabled = maximum() > minimum();
+        if (mApplied && mApplied->nMin == info.nMin && mApplied->nMax == info.nMax &&
+            mApplied->nPage == info.nPage && mApplied->nPos == info.nPos &&
+            mAppliedEnabled == enabled)
+            return;
         ::SetScrollInfo(mWindow, mBar, &info, TRUE);
         ::EnableScrollBar(mWindow, static_cast<UINT>(mBar),
-                          maximum() > minimum() ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+                          enabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+        mApplied = info;
+        mAppliedEnabled = enabled;
     }
 
     HWND mWindow;
@@ -145,6 +155,9 @@ private:
     bool mShown = false;
     int mPage = 1;
     int32_t mPosition = 0;
+    // What the system's bar was last given; nothing else sets the form's bars.
+    std::optional<SCROLLINFO> mApplied;
+    bool mAppliedEnabled = false;
 };
 
 } // namespace

@@ -343,17 +343,29 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_ERASEBKGND:
         return 1; // everything shown comes from the kept image
-    case WM_SIZE:
+    case WM_SIZE: {
         if (wParam == SIZE_MINIMIZED)
             return 0;
+        const bool changed = LOWORD(lParam) != mClientWidth || HIWORD(lParam) != mClientHeight;
         mClientWidth = LOWORD(lParam);
         mClientHeight = HIWORD(lParam);
         resizeKeptImage(mClientWidth, mClientHeight);
         ::SetRectEmpty(&mToShow);
-        // Sizes taken while the form is set up, before it is first shown, are no Resize event.
-        if (mShown)
+        // Sizes taken while the form is set up, before it is first shown, are no Resize event;
+        // nor is the same size again (the first ShowWindow sends one), as on Linux.
+        if (mShown && changed)
             detail::FormEvents::resize(mForm);
         return 0;
+    }
+    case WM_NCACTIVATE:
+        // Activated as it is first shown, the frame would be drawn twice, scroll bars and all:
+        // the frame's first WM_NCPAINT, already due, draws it in the new state.
+        if (!mFramePainted)
+            return ::DefWindowProcW(window, message, wParam, -1);
+        break;
+    case WM_NCPAINT:
+        mFramePainted = true;
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

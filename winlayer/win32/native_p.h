@@ -123,6 +123,7 @@ private:
     Form& mForm;
     HWND mWindow = nullptr;
     bool mShown = false;
+    bool mFramePainted = false;
     int mClientWidth = 0;
     int mClientHeight = 0;
     HDC mKeptDc = nullptr;

@@ -9,7 +9,9 @@
 
 #include "winlayer/win32/native_p.h"
 
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -67,8 +69,6 @@ public:
             throw std::runtime_error("cannot create a tile button");
     }
     ~Native() override {
-        if (mFont)
-            ::DeleteObject(mFont);
         if (mWindow)
             ::DestroyWindow(mWindow);
     }
@@ -200,16 +200,19 @@ void Plinket::repaint() {
 }
 
 void Plinket::setFont(const std::string& family, double points, Weight weight) {
-    HDC screen = ::GetDC(nullptr);
-    const int pixels =
-        -::MulDiv(static_cast<int>(points * 100), ::GetDeviceCaps(screen, LOGPIXELSY), 7200);
-    ::ReleaseDC(nullptr, screen);
-    HFONT font =
-        ::CreateFontW(pixels, 0, 0, 0, weight == Weight::Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                      FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, DEFAULT_PITCH, winlayer::detail::wide(family).c_str());
-    if (mNative->mFont)
-        ::DeleteObject(mNative->mFont);
+    // The palette's buttons all ask for the same font: one of each, kept for the program's life.
+    static std::map<std::tuple<std::string, double, Weight>, HFONT> fonts;
+    HFONT& font = fonts[{family, points, weight}];
+    if (!font) {
+        HDC screen = ::GetDC(nullptr);
+        const int pixels =
+            -::MulDiv(static_cast<int>(points * 100), ::GetDeviceCaps(screen, LOGPIXELSY), 7200);
+        ::ReleaseDC(nullptr, screen);
+        font =
+            ::CreateFontW(pixels, 0, 0, 0, weight == Weight::Bold ? FW_BOLD : FW_NORMAL, FALSE,
+                          FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH, winlayer::detail::wide(family).c_str());
+    }
     mNative->mFont = font;
     mNative->update();
 }

@@ -3,11 +3,16 @@
 
 #include "winlayer/win32/native_p.h"
 
+#include <map>
 #include <stdexcept>
 
 namespace winlayer {
 
 Picture Picture::fromResource(const std::string& name) {
+    // Both forms draw the same tiles: each resource is decoded once, its pixels shared.
+    static std::map<std::string, Picture> loaded;
+    if (const auto found = loaded.find(name); found != loaded.end())
+        return found->second;
     // The BITMAP resources are named as the pictures are (see assets/tiles.rc).
     const std::wstring resource = detail::wide(name);
     HBITMAP bitmap = static_cast<HBITMAP>(::LoadImageW(
@@ -36,7 +41,7 @@ Picture Picture::fromResource(const std::string& name) {
         throw std::runtime_error("cannot read the picture " + name);
     for (uint32_t& pixel : data.pixels)
         pixel &= 0xffffff;
-    return Data::make(std::move(data));
+    return loaded.emplace(name, Data::make(std::move(data))).first->second;
 }
 
 void detail::drawPicture(HDC context, const Picture& picture, int x, int y) {

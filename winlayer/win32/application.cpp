@@ -24,14 +24,10 @@ std::wstring boxText(const std::string& text) {
 }
 
 // Notices are shown from the event loop, after the handler that failed has returned, so that no
-// message box's own loop runs inside a handler.
+// message box's own loop runs inside a handler. Their window is made with the first notice, which
+// most runs never have: a window costs start-up time.
 class Notices final : public detail::MessageTarget {
 public:
-    Notices() {
-        mWindow = ::CreateWindowExW(0, detail::windowClass(kNoticeClass, 0, nullptr, nullptr), L"",
-                                    0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    ::GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
-    }
     ~Notices() override {
         if (mWindow)
             ::DestroyWindow(mWindow);
@@ -39,6 +35,10 @@ public:
 
     void post(const std::string& text) {
         mPending.push_back(boxText(text));
+        if (!mWindow)
+            mWindow =
+                ::CreateWindowExW(0, noticeClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  ::GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
         ::PostMessageW(mWindow, kShowNotice, 0, 0);
     }
 
@@ -54,6 +54,11 @@ public:
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
 
+    // Registered as the application starts, so that posting a notice never throws.
+    static const wchar_t* noticeClass() {
+        return detail::windowClass(kNoticeClass, 0, nullptr, nullptr);
+    }
+
 private:
     HWND mWindow = nullptr;
     std::deque<std::wstring> mPending;
@@ -66,6 +71,7 @@ Notices* gNotices = nullptr;
 Application::Native::Native() {
     // Nothing from the program's folder or the current folder is ever loaded as code.
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    Notices::noticeClass();
     static Notices notices;
     gNotices = &notices;
 }

@@ -4,10 +4,20 @@
 # and palette) against a bare Win32 window, run alternately, from the start of the wine process
 # to the end of the first WM_PAINT, and their peak working set; medians. Needs the win64 build
 # (bash tools/windows-tests.sh makes it, with the prefix this uses); an Xvfb of its own.
+# --floors runs the bare window with what the editor's shape adds, one by one, as well (see
+# startup_bare_win32.cpp): what the platform charges for scroll bars, a second window and the
+# palette's child windows.
 #
-#   bash bench/startup-wine.sh [RUNS] [BUILD_DIR]
+#   bash bench/startup-wine.sh [--floors] [RUNS] [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+variants=("startup_editor_win32" "startup_bare_win32")
+if [ "${1:-}" = --floors ]; then
+    shift
+    variants+=("startup_bare_win32 --scroll-bars"
+        "startup_bare_win32 --scroll-bars --tool-window"
+        "startup_bare_win32 --scroll-bars --tool-window --children")
+fi
 runs=${1:-15}
 build=${2:-$root/build-win64}
 for program in startup_editor_win32 startup_bare_win32; do
@@ -36,17 +46,19 @@ timeout 60 wine cmd /c exit
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for ((run = 0; run < runs; run++)); do
-    for program in startup_editor_win32 startup_bare_win32; do
+    for number in "${!variants[@]}"; do
+        read -r -a command <<<"${variants[$number]}"
         start=$(date +%s%6N)
-        line=$(cd "$work" && timeout 60 wine "$build/bench/$program.exe" </dev/null | tr -d '\r')
+        line=$(cd "$work" && timeout 60 wine "$build/bench/${command[0]}.exe" "${command[@]:1}" \
+            </dev/null | tr -d '\r')
         paint=${line#first_paint_us=}
         paint=${paint%% *}
-        echo "$((paint - start)) ${line#*peak_rss_kib=}" >>"$work/$program"
+        echo "$((paint - start)) ${line#*peak_rss_kib=}" >>"$work/$number"
     done
 done
-for program in startup_editor_win32 startup_bare_win32; do
-    ms=$(cut -d' ' -f1 "$work/$program" | median)
-    kib=$(cut -d' ' -f2 "$work/$program" | median)
-    printf '%-22s first paint %6.1f ms   peak working set %6.1f MiB   (median of %d)\n' \
-        "$program" "$(echo "$ms / 1000" | bc -l)" "$(echo "$kib / 1024" | bc -l)" "$runs"
+for number in "${!variants[@]}"; do
+    ms=$(cut -d' ' -f1 "$work/$number" | median)
+    kib=$(cut -d' ' -f2 "$work/$number" | median)
+    printf '%-58s first paint %6.1f ms   peak working set %6.1f MiB   (median of %d)\n' \
+        "${variants[$number]}" "$(echo "$ms / 1000" | bc -l)" "$(echo "$kib / 1024" | bc -l)" "$runs"
 done

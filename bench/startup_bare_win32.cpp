@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: MIT
 // A bare Win32 window of the map window's client size, ending after its first WM_PAINT: what
-// any Windows program pays to start, for comparison with the editor.
+// any Windows program pays to start, for comparison with the editor. Options add, one by one,
+// what the editor's shape has beyond one window, with no work of the editor's, to measure what
+// the platform charges for each:
+//   --scroll-bars   both standard scroll bars outside the client area, with the map's range
+//   --tool-window   a second top-level window, an owned tool window of the palette's size,
+//                   shown first
+//   --children      on the tool window, 9 owner-drawn buttons and 2 labels, as the palette has
 #include "firstpaint_win32.h"
+
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -21,23 +30,90 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-} // namespace
+LRESULT CALLBACK toolProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DRAWITEM) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+        return TRUE;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
 
-int main() {
+bool hasOption(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0)
+            return true;
+    return false;
+}
+
+HWND makeWindow(const wchar_t* className, DWORD style, DWORD extended, int width, int height,
+                HWND owner) {
+    RECT frame{0, 0, width, height};
+    ::AdjustWindowRectEx(&frame, style, FALSE, extended);
+    if (style & WS_VSCROLL)
+        frame.right += ::GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL)
+        frame.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
+    return ::CreateWindowExW(extended, className, L"Bare", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                             frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
+                             ::GetModuleHandleW(nullptr), nullptr);
+}
+
+void registerClass(const wchar_t* name, WNDPROC procedure) {
     WNDCLASSEXW definition{};
     definition.cbSize = sizeof(definition);
     definition.lpfnWndProc = procedure;
     definition.hInstance = ::GetModuleHandleW(nullptr);
     definition.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     definition.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-    definition.lpszClassName = L"BareWindow";
+    definition.lpszClassName = name;
     ::RegisterClassExW(&definition);
-    RECT frame{0, 0, 435, 389};
-    ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    HWND window =
-        ::CreateWindowExW(0, L"BareWindow", L"Bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                          CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                          nullptr, nullptr, definition.hInstance, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool scrollBars = hasOption(argc, argv, "--scroll-bars");
+    const bool toolWindow = hasOption(argc, argv, "--tool-window");
+    const bool children = hasOption(argc, argv, "--children");
+    registerClass(L"BareWindow", procedure);
+    if (toolWindow)
+        registerClass(L"BareToolWindow", toolProcedure);
+    const DWORD style = WS_OVERLAPPEDWINDOW | (scrollBars ? WS_HSCROLL | WS_VSCROLL : 0);
+    HWND window = makeWindow(L"BareWindow", style, 0, 435, 389, nullptr);
+    if (scrollBars) {
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            SCROLLINFO info{sizeof(info),
+                            SIF_ALL | SIF_DISABLENOSCROLL,
+                            0,
+                            779,
+                            bar == SB_HORZ ? 435u : 389u,
+                            0,
+                            0};
+            ::SetScrollInfo(window, bar, &info, TRUE);
+        }
+    }
+    if (toolWindow) {
+        HWND tool = makeWindow(L"BareToolWindow", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, 137, 285,
+                               window);
+        if (children) {
+            NONCLIENTMETRICSW metrics{};
+            metrics.cbSize = sizeof(metrics);
+            ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+            HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+            for (int button = 0; button < 9; ++button)
+                ::CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+                                  8 + 64 * (button / 4), 8 + 56 * (button % 4), 57, 49, tool,
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+            for (const wchar_t* text : {L"Selected Tile Index", L"0"}) {
+                HWND label = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE, 8,
+                                               text[1] ? 232 : 264, 57, 25, tool, nullptr,
+                                               ::GetModuleHandleW(nullptr), nullptr);
+                ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            }
+        }
+        ::ShowWindow(tool, SW_SHOW);
+    }
     ::ShowWindow(window, SW_SHOW);
     MSG message{};
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

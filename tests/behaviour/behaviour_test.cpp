@@ -51,6 +51,19 @@ std::string patternMap() {
     return tilemap::test::crLf(tilemap::test::patternRows());
 }
 
+// The map window, counting its Resize events: the first showing raises one, as does each new
+// client size, and nothing else does.
+struct CountingForm1 final : Form1 {
+    using Form1::Form1;
+    int resizes = 0;
+
+protected:
+    void onResize() override {
+        ++resizes;
+        Form1::onResize();
+    }
+};
+
 // The program folder with its map and the two forms, as start-up makes them.
 class Behaviour : public testing::Test {
 protected:
@@ -68,7 +81,7 @@ protected:
         mSink = winlayer::setErrorSink(
             [this](winlayer::Severity, const std::string& text) { errors.push_back(text); });
         palette = std::make_unique<Form2>();
-        form = std::make_unique<Form1>(*palette);
+        form = std::make_unique<CountingForm1>(*palette);
         probe = std::make_unique<Form1Probe>(Form1Probe{*form});
         auto failure = form->load();
         if (!failure) {
@@ -111,7 +124,7 @@ protected:
     winlayer::ErrorSink mSink;
     std::vector<std::string> errors;
     std::unique_ptr<Form2> palette;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<CountingForm1> form;
     std::unique_ptr<Form1Probe> probe;
 };
 
@@ -200,6 +213,7 @@ class Scrolling : public Behaviour, public testing::WithParamInterface<ScrollCas
 // clamped to the new end and shows the map from there.
 TEST_P(Scrolling, MaximaFollowTheClientAndClampTheView) {
     ASSERT_FALSE(startWith(patternMap()));
+    EXPECT_EQ(form->resizes, 1);
     driver::scrollLines(*form, true, 25);
     driver::scrollLines(*form, false, 25);
     EXPECT_EQ(probe->scrollX(), tilemap::scrollMaximum(435));
@@ -208,6 +222,7 @@ TEST_P(Scrolling, MaximaFollowTheClientAndClampTheView) {
     driver::resizeClient(*form, width, height);
     ASSERT_EQ(form->clientWidth(), width);
     ASSERT_EQ(form->clientHeight(), height);
+    EXPECT_EQ(form->resizes, width == 435 && height == 389 ? 1 : 2);
     const int32_t maxX = tilemap::scrollMaximum(width);
     const int32_t maxY = tilemap::scrollMaximum(height);
     EXPECT_EQ(probe->sorvane().setting(Sorvane::kHorizontalMaximum), maxX);

@@ -5,6 +5,8 @@ target_sources(winlayer PRIVATE
     winlayer/win32/application.cpp
     winlayer/win32/form.cpp
     winlayer/win32/label.cpp
+    winlayer/win32/movehistory.cpp
+    winlayer/win32/movehistory_p.h
     winlayer/win32/native_p.h
     winlayer/win32/picture.cpp
     winlayer/win32/window.cpp

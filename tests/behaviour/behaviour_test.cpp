@@ -203,6 +203,30 @@ TEST_P(Painting, ChangesExactlyTheCellsCrossed) {
 INSTANTIATE_TEST_SUITE_P(Table, Painting, testing::ValuesIn(kPaintCases),
                          [](const auto& test) { return "Case" + std::to_string(test.index); });
 
+// The moves of a quick drag that the system merged into one are followed one by one: the L turns
+// its corner where the pointer did, where a straight line from the press to the last position
+// would cut across (1, 2).
+TEST_F(Behaviour, AQuickDragFollowsEveryMoveTheSystemMerged) {
+    ASSERT_FALSE(startWith(patternMap()));
+    driver::activate(palette->abtnmTile(7));
+    std::vector<std::pair<int, int>> points;
+    for (int x = 69; x <= 89; ++x) // along row 1, from column 1 into column 2
+        points.emplace_back(x, 69);
+    for (int y = 70; y <= 109; ++y) // down column 2, into row 2
+        points.emplace_back(89, y);
+    ASSERT_TRUE(driver::quickDrag(*form, points)) << "the map window is not under the pointer";
+    driver::settle();
+    const std::vector<std::pair<int, int>> painted = {{1, 1}, {2, 1}, {2, 2}};
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            const bool water = std::count(painted.begin(), painted.end(), std::pair{col, row}) > 0;
+            const int tile = water ? 7 : patternTile(col, row);
+            EXPECT_EQ(probe->map().cell(col, row), tile) << "column " << col << ", row " << row;
+            EXPECT_TRUE(shows(tile, kTile * col, kTile * row))
+                << "column " << col << ", row " << row;
+        }
+}
+
 struct ScrollCase {
     int width, height; // the client area
 };

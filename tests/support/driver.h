@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace winlayer {
@@ -21,6 +22,11 @@ void settle();
 void press(winlayer::Form& form, int x, int y);
 void move(winlayer::Form& form, int x, int y, bool buttonHeld);
 void release(winlayer::Form& form, int x, int y);
+// A drag as quick as a user's: press at the first point, move to each of the others, release at
+// the last, all given to the window system before the form handles any of it, so that the system
+// may merge the moves as it does for a busy program (Windows does; Qt here does not). False if
+// the form is not where the pointer can reach it.
+bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& points);
 
 // Gives the client area this size, as a user's resize does.
 void resizeClient(winlayer::Form& form, int width, int height);

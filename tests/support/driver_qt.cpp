@@ -29,6 +29,19 @@ void release(winlayer::Form& form, int x, int y) {
     QTest::mouseRelease(winlayer::qt::clientArea(form), Qt::LeftButton, {}, QPoint(x, y));
 }
 
+bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& points) {
+    QWidget* client = winlayer::qt::clientArea(form);
+    QTest::mouseMove(client, QPoint(points.front().first, points.front().second));
+    QTest::mousePress(client, Qt::LeftButton, {},
+                      QPoint(points.front().first, points.front().second));
+    for (const auto& [x, y] : points)
+        QTest::mouseMove(client, QPoint(x, y));
+    QTest::mouseRelease(client, Qt::LeftButton, {},
+                        QPoint(points.back().first, points.back().second));
+    settle();
+    return true;
+}
+
 void resizeClient(winlayer::Form& form, int width, int height) {
     QWidget* window = winlayer::qt::window(form);
     const QSize outside = window->size() - winlayer::qt::clientArea(form)->size();

@@ -4,6 +4,7 @@
 #include "plinket/win32/plinket_p.h"
 #include "winlayer/win32/native_p.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace driver {
@@ -38,6 +39,52 @@ void move(winlayer::Form& form, int x, int y, bool buttonHeld) {
 
 void release(winlayer::Form& form, int x, int y) {
     ::SendMessageW(winlayer::win32::window(form), WM_LBUTTONUP, 0, at(x, y));
+}
+
+bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& points) {
+    HWND window = winlayer::win32::window(form);
+    // Real input goes to the window under the pointer: the form is put beside the program's
+    // other windows (the palette) first, as a user would.
+    LONG right = 0;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND other, LPARAM found) {
+            RECT area{};
+            if (::IsWindowVisible(other) && ::GetWindowRect(other, &area))
+                *reinterpret_cast<LONG*>(found) =
+                    std::max(*reinterpret_cast<LONG*>(found), area.right);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&right));
+    ::SetWindowPos(window, nullptr, right, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    settle();
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    for (const auto& [x, y] : points) {
+        if (::WindowFromPoint({origin.x + x, origin.y + y}) != window)
+            return false;
+    }
+    // Real input, sent in one go: the system queues one WM_MOUSEMOVE for all the moves after the
+    // press, and keeps each of them in its history of pointer positions.
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> inputs;
+    auto add = [&](int x, int y, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = ::MulDiv(origin.x + x, 65535, width - 1);
+        input.mi.dy = ::MulDiv(origin.y + y, 65535, height - 1);
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+        inputs.push_back(input);
+    };
+    add(points.front().first, points.front().second, 0);
+    add(points.front().first, points.front().second, MOUSEEVENTF_LEFTDOWN);
+    for (const auto& [x, y] : points)
+        add(x, y, 0);
+    add(points.back().first, points.back().second, MOUSEEVENTF_LEFTUP);
+    const UINT sent = ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    settle();
+    return sent == inputs.size();
 }
 
 void resizeClient(winlayer::Form& form, int width, int height) {

@@ -60,6 +60,12 @@ PointF positionOf(LPARAM lParam) {
     return {static_cast<double>(GET_X_LPARAM(lParam)), static_cast<double>(GET_Y_LPARAM(lParam))};
 }
 
+POINT toScreen(HWND window, LPARAM lParam) {
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ::ClientToScreen(window, &point);
+    return point;
+}
+
 DWORD styleFor(Frame frame) {
     // A fixed tool window: caption only, no system menu and so no close button.
     return frame == Frame::FixedToolWindow ? WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN
@@ -284,6 +290,7 @@ void Form::Native::pointerPressed(UINT message, WPARAM wParam, LPARAM lParam) {
     mButtonsHeld |= button;
     const PointF position = positionOf(lParam);
     mLastPointer = position;
+    mHistory.press(toScreen(mWindow, lParam));
     detail::FormEvents::pointerPress(mForm, button, modifierKeys(wParam), position.x, position.y);
 }
 
@@ -292,8 +299,21 @@ void Form::Native::pointerMoved(WPARAM wParam, LPARAM lParam) {
     const int buttons = pointerButtons(wParam);
     const int modifiers = modifierKeys(wParam);
     if (buttons != 0 && mLastPointer) {
-        for (const PointF& point : pointerPath(*mLastPointer, position))
-            detail::FormEvents::pointerMove(mForm, buttons, modifiers, point.x, point.y);
+        // The positions the system merged into this move come first, each reached along the
+        // same dense path as the move itself.
+        POINT origin{0, 0};
+        ::ClientToScreen(mWindow, &origin);
+        std::vector<PointF> stops;
+        for (const POINT& merged :
+             mHistory.merged(toScreen(mWindow, lParam), static_cast<DWORD>(::GetMessageTime())))
+            stops.push_back({double(merged.x - origin.x), double(merged.y - origin.y)});
+        stops.push_back(position);
+        PointF from = *mLastPointer;
+        for (const PointF& stop : stops) {
+            for (const PointF& point : pointerPath(from, stop))
+                detail::FormEvents::pointerMove(mForm, buttons, modifiers, point.x, point.y);
+            from = stop;
+        }
     } else {
         detail::FormEvents::pointerMove(mForm, buttons, modifiers, position.x, position.y);
     }
@@ -305,6 +325,8 @@ void Form::Native::pointerReleased(UINT message, WPARAM wParam, LPARAM lParam) {
     mButtonsHeld &= ~button;
     if (mButtonsHeld == 0 && ::GetCapture() == mWindow)
         ::ReleaseCapture();
+    if (mButtonsHeld == 0)
+        mHistory.release();
     const PointF position = positionOf(lParam);
     mLastPointer = position;
     detail::FormEvents::pointerRelease(mForm, button, modifierKeys(wParam), position.x, position.y);
@@ -392,8 +414,10 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         return message == WM_XBUTTONUP ? TRUE : 0;
     case WM_CAPTURECHANGED:
         // Another window took the pointer: no release will come for the buttons held.
-        if (reinterpret_cast<HWND>(lParam) != mWindow)
+        if (reinterpret_cast<HWND>(lParam) != mWindow) {
             mButtonsHeld = 0;
+            mHistory.release();
+        }
         return 0;
     case WM_CLOSE:
         if (detail::FormEvents::closeRequested(mForm))

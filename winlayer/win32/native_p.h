@@ -9,6 +9,7 @@
 #include "winlayer/label.h"
 #include "winlayer/picture.h"
 #include "winlayer/pointerpath.h"
+#include "winlayer/win32/movehistory_p.h"
 
 #include <windows.h>
 
@@ -136,6 +137,7 @@ private:
     detail::KeptView mView;
     int mButtonsHeld = 0;
     std::optional<PointF> mLastPointer;
+    detail::MoveHistory mHistory;
     std::map<int, MessageHook> mHooks;
     int mNextHook = 0;
 };

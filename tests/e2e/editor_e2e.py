@@ -67,7 +67,14 @@ def paint(executable, scale=1):
 def paint_stalled(executable):
     """An L dragged one pixel at a time with no pause, along row 3 and down column 10, while the
     program is stopped for a moment half-way along the row: the moves sent while it was stopped
-    wait in the queue, and every one of them counts, so exactly the cells of the L change."""
+    wait in the queue, and every one of them counts, so exactly the cells of the L change.
+
+    Under Wine the moves that queue up while the program is stopped or busy reach it as one:
+    Wine's X11 driver keeps only the last of a run of motion events before the system sees them,
+    so neither the message nor the history of positions (GetMouseMovePointsEx) has the others.
+    Along a straight line the path between the positions delivered is exact; across the corner
+    nothing can be, so there the program is stopped within the row, and the drag waits at the
+    corner until the program has painted it."""
     with Session(executable, PATTERN) as session:
         mapw, _ = session.arrange()
         expected = pattern_map()
@@ -77,7 +84,11 @@ def paint_stalled(executable):
         row, col = 3, 10
         (x0, y0), (x1, y1) = session.cell_centre(1, row), session.cell_centre(col, 8)
         points = [(x, y0) for x in range(x0, x1 + 1)] + [(x1, y) for y in range(y0 + 1, y1 + 1)]
-        stall_at, resume_at = (x1 - x0) // 2, (x1 - x0) + (y1 - y0) // 2
+        corner = x1 - x0
+        if session.wine:
+            stall_at, resume_at = corner // 4, corner * 3 // 4
+        else:
+            stall_at, resume_at = corner // 2, corner + (y1 - y0) // 2
         with XClient(session.display) as pointer:
             pointer.move(*session.client_to_screen(mapw, *points[0]))
             pointer.button(down=True)
@@ -90,6 +101,9 @@ def paint_stalled(executable):
                         pointer.sync()
                         time.sleep(0.3)
                         os.kill(session.editor.pid, signal.SIGCONT)
+                    if session.wine and index == corner + 1:
+                        pointer.sync()
+                        wait_until("the corner to be painted", lambda: session.cell_shows(col, row, 7))
                     pointer.move(*session.client_to_screen(mapw, *point))
                 pointer.button(down=False)
                 pointer.sync()

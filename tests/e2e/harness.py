@@ -543,6 +543,13 @@ class Session:
                     faults.append(f"column {col}, row {row} ({describe(shot, left + x0, top + y0, pictures)})")
         return faults
 
+    def cell_shows(self, col, row, tile):
+        """Whether the cell at (col, row) of the unscrolled view shows the tile's picture."""
+        picture = tile_pictures(self.scale)[tile]
+        shot = self.grab()
+        left, top = self.client_to_screen(self.map_window, TILE * col, TILE * row)
+        return shot.crop(left, top, picture.width, picture.height).pixels == picture.pixels
+
     def expect_view(self, cells, sx=0, sy=0, **size):
         """Waits until the map window shows the view; fails naming the wrong cells."""
         faults = []

@@ -29,18 +29,20 @@ from harness import (
 )
 
 
-def startup(executable, scale=1):
+def startup(executable, scale=1, dpi=None):
     with Session(executable, PATTERN, scale) as session:
         session.arrange()
+        expect_dpi(session, dpi)
         session.expect_view(pattern_map())
         session.expect_palette()
 
 
-def paint(executable, scale=1):
+def paint(executable, scale=1, dpi=None):
     """Drag an L across six cells with water, then click one cell with a road: exactly those
     cells change, and moving on after the release paints nothing."""
     with Session(executable, PATTERN, scale) as session:
         mapw, _ = session.arrange()
+        expect_dpi(session, dpi)
         expected = pattern_map()
         session.expect_view(expected)
 
@@ -62,6 +64,31 @@ def paint(executable, scale=1):
         session.xdotool("click", 1)
         expected[7][10] = 4
         session.expect_view(expected)
+
+
+def high_density(test):
+    """The test at twice the usual pixel density. Qt scales the Linux program by 2
+    (QT_SCALE_FACTOR), each tile pixel a 2 x 2 block. The Windows program is declared DPI-unaware
+    and runs in a prefix at 192 dpi (Windows' 200 %): Wine 8 draws such a program's windows
+    unscaled, so each tile stays its exact 39 x 39 picture and the pointer's positions are the
+    program's own."""
+
+    def at_high_density(executable):
+        if str(executable).endswith(".exe"):
+            test(executable, scale=1, dpi=192)
+        else:
+            test(executable, scale=2)
+
+    return at_high_density
+
+
+def expect_dpi(session, dpi):
+    """Under Wine, that the program's windows are at this density: the system draws its scroll
+    bars for it (17 pixels wide at 96 dpi)."""
+    if dpi is None:
+        return
+    bar = session.geometry(session.map_window)[2] - CLIENT_WIDTH
+    check(bar == round(17 * dpi / 96), f"the scroll bar is {bar} pixels wide: the program is not at {dpi} dpi")
 
 
 def paint_stalled(executable):
@@ -350,9 +377,9 @@ def planted_dll(executable):
 
 TESTS = {
     "startup": startup,
-    "startup-hidpi": lambda executable: startup(executable, scale=2),
+    "startup-hidpi": high_density(startup),
     "paint": paint,
-    "paint-hidpi": lambda executable: paint(executable, scale=2),
+    "paint-hidpi": high_density(paint),
     "paint-stalled": paint_stalled,
     "scroll": scroll,
     "wide": wide,

@@ -5,6 +5,7 @@
 #include "winlayer/runtime_p.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace winlayer {
 
@@ -21,10 +22,25 @@ void Form::show() {
         if (const auto failure = load())
             reportError(Severity::Notice, *failure);
     }
+    // An owned window comes up only after its owner: a Wayland window can name its parent only
+    // once the parent is on screen, and an X window manager takes a transient for its owner's
+    // only if the owner is already mapped (otherwise it stacks it like any other window).
+    Form* const mainWindow = owner();
+    if (mainWindow && !mainWindow->windowShown()) {
+        mShowWithOwner = true;
+        return;
+    }
+    mShowWithOwner = false;
     showWindow();
+    if (const detail::Runtime* runtime = detail::runtime()) {
+        for (Form* form : std::vector<Form*>(runtime->forms))
+            if (form->mShowWithOwner && form->owner() == this)
+                form->show();
+    }
 }
 
 void Form::unload() {
+    mShowWithOwner = false;
     mUnloading = true;
     closeWindow();
     mUnloading = false;

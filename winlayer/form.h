@@ -122,8 +122,9 @@ private:
     void finishUnload();
 
     // Backend.
-    void showWindow();
+    void showWindow(); // shows the window, owned by owner() if any
     void closeWindow();
+    bool windowShown() const;
     void drawOnClient(const Picture& picture, int32_t x, int32_t y);
 
     FormDefinition mDefinition;
@@ -131,6 +132,7 @@ private:
     bool mLoadStarted = false;
     bool mLoaded = false;
     bool mUnloading = false;
+    bool mShowWithOwner = false;
     Stacking mStacking = Stacking::Free;
 };
 

@@ -100,6 +100,30 @@ def stacking(executable, wm):
         check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
 
 
+def frame(session, window):
+    """The window with the frame the window manager drew around it: left, top, right, bottom."""
+    left, top, width, height = session.geometry(window)
+    extents = session.property(window, "_NET_FRAME_EXTENTS")
+    fl, fr, ft, fb = (int(value) for value in extents.split(",")) if extents else (0, 0, 0, 0)
+    return left - fl, top - ft, left + width + fr, top + height + fb
+
+
+def placement(executable):
+    """At start-up both windows are wholly on the screen and the palette lies beside the map
+    window, covering none of it."""
+    with Session(executable, PATTERN, wm="openbox") as session:
+        mapw, palette = start(session)
+        time.sleep(SETTLE)
+        width, height = session.screen
+        frames = {"map window": frame(session, mapw), "palette": frame(session, palette)}
+        for name, (left, top, right, bottom) in frames.items():
+            check(0 <= left and 0 <= top and right <= width and bottom <= height,
+                  f"the {name} at {(left, top, right, bottom)} is not wholly on the {width} x {height} screen")
+        (ml, mt, mr, mb), (pl, pt, pr, pb) = frames["map window"], frames["palette"]
+        check(pr <= ml or mr <= pl or pb <= mt or mb <= pt,
+              f"the palette at {frames['palette']} covers the map window at {frames['map window']}")
+
+
 def palette_hints(executable):
     """The palette is the map window's transient, asks for no taskbar or pager entry, and the
     window manager offers no maximising; the map window is an ordinary window."""
@@ -206,6 +230,7 @@ TESTS = {
     "stacking-openbox": lambda executable: stacking(executable, "openbox"),
     "stacking-icewm": lambda executable: stacking(executable, "icewm"),
     "palette-hints": palette_hints,
+    "placement-openbox": placement,
     "minimise-openbox": minimise_openbox,
     "minimise-fluxbox": minimise_alone,
     "notice": notice,

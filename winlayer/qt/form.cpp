@@ -227,7 +227,6 @@ void Form::Native::attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical
 }
 
 void Form::Native::showSized(Form* owner) {
-    mShowWithOwner = false;
     const Frame frame = detail::FormEvents::definition(mForm).frame;
     if (!mSized) {
         // The definition gives the client area; the window grows by whatever lies outside it.
@@ -259,23 +258,15 @@ Form::~Form() {
 }
 
 void Form::showWindow() {
-    Form* const mainWindow = owner();
-    if (mainWindow && !mainWindow->native().isVisible()) {
-        // A Wayland window can name its parent only once the parent is on screen.
-        mNative->setShowWithOwner(true);
-        return;
-    }
-    mNative->showSized(mainWindow);
-    if (const detail::Runtime* runtime = detail::runtime()) {
-        for (Form* form : std::vector<Form*>(runtime->forms))
-            if (form->mNative->showsWithOwner() && form->owner() == this)
-                form->mNative->showSized(this);
-    }
+    mNative->showSized(owner());
 }
 
 void Form::closeWindow() {
-    mNative->setShowWithOwner(false);
     mNative->close();
+}
+
+bool Form::windowShown() const {
+    return mNative->isVisible();
 }
 
 double Form::clientWidth() const {

@@ -117,9 +117,6 @@ public:
     // The first show sizes the window to its client area and whatever lies outside it. With an
     // owner, the window becomes its tool window (see desktop_p.h).
     void showSized(Form* owner);
-    // Shown while its owner was not yet on screen: comes up with it.
-    bool showsWithOwner() const { return mShowWithOwner; }
-    void setShowWithOwner(bool waiting) { mShowWithOwner = waiting; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,7 +127,6 @@ private:
     detail::ClientArea* mClient;
     bool mSized = false;
     bool mOwned = false;
-    bool mShowWithOwner = false;
 };
 
 namespace qt {

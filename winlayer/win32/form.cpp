@@ -76,6 +76,25 @@ DWORD extendedStyleFor(Frame frame) {
     return frame == Frame::FixedToolWindow ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW;
 }
 
+// Where an owned window of the given size first shows: the main window comes where Windows
+// cascades it (CW_USEDEFAULT), and its tool window beside it, not over the map: to its right,
+// top edges level, or to its left where the right side of the monitor has no room.
+POINT placeBeside(HWND owner, SIZE size) {
+    RECT frame{};
+    ::GetWindowRect(owner, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    LONG x = frame.right;
+    if (x + size.cx > work.right && frame.left - size.cx >= work.left)
+        x = frame.left - size.cx;
+    // Wholly on the monitor even where neither side has room.
+    x = std::clamp(x, work.left, std::max(work.left, work.right - size.cx));
+    const LONG y = std::clamp(frame.top, work.top, std::max(work.top, work.bottom - size.cy));
+    return {x, y};
+}
+
 } // namespace
 
 namespace detail {
@@ -140,21 +159,24 @@ SIZE Form::Native::windowSizeFor(int clientWidth, int clientHeight) const {
 }
 
 void Form::Native::showSized() {
+    // Owned by the main window (on screen by now), the form stays above it and is minimised with
+    // it; message boxes still come in front.
+    const Form* owner = mForm.owner();
+    HWND ownerWindow = owner ? owner->native().window() : nullptr;
+    if (ownerWindow)
+        ::SetWindowLongPtrW(mWindow, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow));
     if (!mShown) {
         // The definition gives the client area; the window grows by whatever lies outside it.
         const FormDefinition& definition = detail::FormEvents::definition(mForm);
         const SIZE size = windowSizeFor(definition.clientWidth, definition.clientHeight);
-        ::SetWindowPos(mWindow, nullptr, 0, 0, size.cx, size.cy,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const POINT place = ownerWindow ? placeBeside(ownerWindow, size) : POINT{};
+        ::SetWindowPos(mWindow, nullptr, place.x, place.y, size.cx, size.cy,
+                       (ownerWindow ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
         mShown = true;
         detail::FormEvents::resize(mForm);
     }
-    // Owned by the main window, the form stays above it and is minimised with it; message boxes
-    // still come in front.
-    if (const Form* owner = mForm.owner())
-        ::SetWindowLongPtrW(mWindow, GWLP_HWNDPARENT,
-                            reinterpret_cast<LONG_PTR>(owner->native().window()));
-    ::ShowWindow(mWindow, SW_SHOW);
+    // The main window keeps the keyboard: a tool window is activated by using it.
+    ::ShowWindow(mWindow, ownerWindow ? SW_SHOWNOACTIVATE : SW_SHOW);
     ::UpdateWindow(mWindow);
 }
 
@@ -449,6 +471,11 @@ void Form::showWindow() {
 void Form::closeWindow() {
     mNative->close();
 }
+
+bool Form::windowShown() const {
+    return ::IsWindowVisible(mNative->window()) != FALSE;
+}
+
 
 double Form::clientWidth() const {
     return mNative->clientWidth();

@@ -144,6 +144,13 @@ def wait_for_state(session, window, state, what):
     wait_until(f"{what} to be {state}", lambda: session.wm_state(window) == state)
 
 
+def wait_until_hidden(session, window, what):
+    """Minimised with its owner, a window may be iconified by the window manager (Qt's) or
+    unmapped by the program (Windows hides owned windows with their owner, and Wine withdraws
+    them): either way it is off the screen."""
+    wait_until(f"{what} to be hidden", lambda: window not in session.windows(session.titles[window]))
+
+
 def minimise_openbox(executable):
     """openbox minimises a transient with its whole family: minimising the palette takes the map
     window along, and restoring the map window (as a taskbar does) brings both back, the palette
@@ -152,7 +159,7 @@ def minimise_openbox(executable):
         mapw, palette = start(session)
         for name, window in (("the palette", palette), ("the map window", mapw)):
             session.minimise(window)
-            wait_for_state(session, palette, "Iconic", f"the palette, after minimising {name},")
+            wait_until_hidden(session, palette, f"the palette, after minimising {name},")
             wait_for_state(session, mapw, "Iconic", f"the map window, after minimising {name},")
             session.activate(mapw)
             wait_for_state(session, mapw, "Normal", "the restored map window")

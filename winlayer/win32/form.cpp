@@ -14,6 +14,9 @@ namespace winlayer {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"TileMapEditorForm";
+// Posted to a form's window when it is used or restored; see restoreOwnedForms. (WM_APP + 1 and
+// + 2 are the notices' and the scroll bars'.)
+constexpr UINT kRestoreOwned = WM_APP + 3;
 
 int pointerButtons(WPARAM keys) {
     int result = 0;
@@ -67,9 +70,35 @@ POINT toScreen(HWND window, LPARAM lParam) {
 }
 
 DWORD styleFor(Frame frame) {
-    // A fixed tool window: caption only, no system menu and so no close button.
-    return frame == Frame::FixedToolWindow ? WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN
-                                           : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    // A fixed tool window: caption only, no system menu and so no buttons. WS_MINIMIZEBOX draws
+    // nothing without the system menu, but it is what Wine needs to tell the program that a
+    // window manager minimised the window (otherwise the form never learns of it and stays hidden).
+    return frame == Frame::FixedToolWindow
+               ? WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX | WS_CLIPCHILDREN
+               : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+}
+
+// The messages by which the user uses a window or gets it back from the taskbar.
+bool usedOrRestored(UINT message, WPARAM wParam) {
+    switch (message) {
+    case WM_ACTIVATE:
+        return LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam);
+    case WM_SIZE:
+        return wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: // the scroll bars and the frame
+    case WM_NCRBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        return true;
+    default:
+        return false;
+    }
 }
 
 DWORD extendedStyleFor(Frame frame) {
@@ -354,6 +383,20 @@ void Form::Native::pointerReleased(UINT message, WPARAM wParam, LPARAM lParam) {
     detail::FormEvents::pointerRelease(mForm, button, modifierKeys(wParam), position.x, position.y);
 }
 
+// A window manager may minimise an owned form on its own (under Wine, fluxbox does): using or
+// restoring its owner shows it again, without taking the activation. Posted: a restored owner
+// shows its owned windows again only after its own WM_SIZE.
+void Form::Native::restoreOwnedForms() {
+    const detail::Runtime* runtime = detail::runtime();
+    if (!runtime)
+        return;
+    for (Form* form : std::vector<Form*>(runtime->forms)) {
+        const HWND owned = form->native().window();
+        if (form->owner() == &mForm && owned && ::IsWindowVisible(owned) && ::IsIconic(owned))
+            ::ShowWindow(owned, SW_SHOWNOACTIVATE);
+    }
+}
+
 int Form::Native::addMessageHook(MessageHook hook) {
     mHooks.emplace(mNextHook, std::move(hook));
     return mNextHook++;
@@ -364,11 +407,17 @@ void Form::Native::removeMessageHook(int hook) {
 }
 
 LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Before the hooks, which take the wheel.
+    if (usedOrRestored(message, wParam))
+        ::PostMessageW(window, kRestoreOwned, 0, 0);
     for (const auto& [number, hook] : mHooks) {
         if (const auto result = hook(message, wParam, lParam))
             return *result;
     }
     switch (message) {
+    case kRestoreOwned:
+        restoreOwnedForms();
+        return 0;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item->CtlType == ODT_BUTTON && item->hwndItem)
@@ -475,7 +524,6 @@ void Form::closeWindow() {
 bool Form::windowShown() const {
     return ::IsWindowVisible(mNative->window()) != FALSE;
 }
-
 
 double Form::clientWidth() const {
     return mNative->clientWidth();

@@ -120,6 +120,7 @@ private:
     void pointerPressed(UINT message, WPARAM wParam, LPARAM lParam);
     void pointerMoved(WPARAM wParam, LPARAM lParam);
     void pointerReleased(UINT message, WPARAM wParam, LPARAM lParam);
+    void restoreOwnedForms();
 
     Form& mForm;
     HWND mWindow = nullptr;

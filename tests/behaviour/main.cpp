@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+winlayer::Application* gApplication = nullptr;
+
 int main(int argc, char** argv) {
 #ifndef _WIN32
     // Real windows; without a display the Qt backend draws them offscreen.
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
 #endif
     testing::InitGoogleTest(&argc, argv);
     winlayer::Application application(argc, argv);
+    gApplication = &application;
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // What the behaviour tests do to the real windows of one backend, through the same paths as a
 // user's input: one implementation per backend (driver_qt.cpp, driver_win32.cpp), so that the
-// tables of behaviour_test.cpp run unchanged on both. Positions are client pixels.
+// tables of tests/behaviour/ run unchanged on both. Positions are client pixels.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,8 +18,33 @@ class Plinket;
 
 namespace driver {
 
+// Pixels as 0xRRGGBB, row by row.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    Image crop(int x, int y, int cropWidth, int cropHeight) const;
+    bool operator==(const Image&) const = default;
+};
+
 // Runs what the window system has queued (paints, posted reports) until nothing is left.
 void settle();
+
+// Runs action from the event loop once it is next idle, unless this object goes first (so it can
+// never fire into a later test).
+class Later {
+public:
+    explicit Later(std::function<void()> action);
+    ~Later();
+    Later(const Later&) = delete;
+    Later& operator=(const Later&) = delete;
+
+    struct Timer;
+
+private:
+    std::unique_ptr<Timer> mTimer;
+};
 
 // The left button, as the window system delivers it to the form's client area.
 void press(winlayer::Form& form, int x, int y);
@@ -28,15 +56,51 @@ void release(winlayer::Form& form, int x, int y);
 // the form is not where the pointer can reach it.
 bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& points);
 
-// Gives the client area this size, as a user's resize does.
-void resizeClient(winlayer::Form& form, int width, int height);
+// The wheel over the client area's middle: turned notches away from the user (towards the top;
+// negative: towards the bottom), with Shift held, or tilted sideways (positive: left).
+enum class Wheel { Vertical, Shifted, Sideways };
+void wheel(winlayer::Form& form, Wheel kind, int notches);
+
+// Gives the client area this size, as a user's resize does; unless settle is false, what the
+// window system queues meanwhile is run too.
+void resizeClient(winlayer::Form& form, int width, int height, bool settle = true);
 // Clicks a scroll arrow of the form's bar count times (forward; back when count is negative).
 void scrollLines(winlayer::Form& form, bool horizontal, int count);
+// Drags the bar's thumb to position.
+void scrollTo(winlayer::Form& form, bool horizontal, int position);
+
+// What a scroll bar of the form shows: whether there is one, the highest position, where the
+// thumb is and whether it can be used.
+struct Bar {
+    bool shown = false;
+    int maximum = 0;
+    int position = 0;
+    bool enabled = false;
+};
+Bar scrollBar(const winlayer::Form& form, bool horizontal);
+
+// The window system's close request (the caption's close button).
+void requestClose(winlayer::Form& form);
+// The window system asks for the client area again: at once, or from the event loop.
+void repaint(winlayer::Form& form);
+void update(winlayer::Form& form);
+
 // Clicks the button with the left button.
 void activate(Plinket& button);
+// Gives the button the keyboard focus and presses and releases Space.
+void pressSpace(Plinket& button);
+// Moves the pointer onto the button's middle.
+void hover(Plinket& button);
+// The button as it draws itself now.
+Image look(const Plinket& button);
 
 bool isShown(const winlayer::Form& form);
-// The client area's pixels as kept, 0xRRGGBB, row by row.
+// The client area's pixels as kept.
 std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int width, int height);
+// The colour of a client area where nothing is drawn.
+uint32_t background(const winlayer::Form& form);
+
+// The committed BMP file's pixels (assets/<name>), or an empty image if it cannot be read.
+Image bmpFile(const std::string& name);
 
 } // namespace driver

@@ -6,10 +6,60 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 
 namespace driver {
+namespace {
+
+Image imageOf(const QImage& shown) {
+    const QImage rgb = shown.convertToFormat(QImage::Format_RGB32);
+    Image image{rgb.width(), rgb.height(), {}};
+    for (int row = 0; row < rgb.height(); ++row)
+        for (int column = 0; column < rgb.width(); ++column)
+            image.pixels.push_back(rgb.pixel(column, row) & 0xffffff);
+    return image;
+}
+
+QScrollBar* barOf(const winlayer::Form& form, bool horizontal) {
+    for (QScrollBar* bar : winlayer::qt::window(form)->findChildren<QScrollBar*>())
+        if ((bar->orientation() == Qt::Horizontal) == horizontal)
+            return bar;
+    return nullptr;
+}
+
+// The client area to send pointer input to. Qt drops a move to where the pointer already is, and
+// a fresh window of a later test may lie where the last one did: the pointer first comes to a
+// new window from far off, as it does from another window.
+QWidget* pointerTarget(winlayer::Form& form) {
+    static QPointer<QWidget> last;
+    QWidget* client = winlayer::qt::clientArea(form);
+    if (last != client) {
+        last = client;
+        QTest::mouseMove(client, QPoint(-10000, -10000));
+    }
+    return client;
+}
+
+} // namespace
+
+struct Later::Timer {
+    QTimer timer;
+};
+
+Later::Later(std::function<void()> action)
+    : mTimer(std::make_unique<Timer>()) {
+    mTimer->timer.setSingleShot(true);
+    QObject::connect(&mTimer->timer, &QTimer::timeout, std::move(action));
+    mTimer->timer.start(0);
+}
+
+Later::~Later() = default;
 
 void settle() {
     for (int round = 0; round < 3; ++round)
@@ -17,20 +67,20 @@ void settle() {
 }
 
 void press(winlayer::Form& form, int x, int y) {
-    QTest::mousePress(winlayer::qt::clientArea(form), Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mousePress(pointerTarget(form), Qt::LeftButton, {}, QPoint(x, y));
 }
 
 void move(winlayer::Form& form, int x, int y, bool /*buttonHeld*/) {
     // QTest keeps the buttons pressed by mousePress down for the move.
-    QTest::mouseMove(winlayer::qt::clientArea(form), QPoint(x, y));
+    QTest::mouseMove(pointerTarget(form), QPoint(x, y));
 }
 
 void release(winlayer::Form& form, int x, int y) {
-    QTest::mouseRelease(winlayer::qt::clientArea(form), Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseRelease(pointerTarget(form), Qt::LeftButton, {}, QPoint(x, y));
 }
 
 bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& points) {
-    QWidget* client = winlayer::qt::clientArea(form);
+    QWidget* client = pointerTarget(form);
     QTest::mouseMove(client, QPoint(points.front().first, points.front().second));
     QTest::mousePress(client, Qt::LeftButton, {},
                       QPoint(points.front().first, points.front().second));
@@ -42,28 +92,90 @@ bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& poi
     return true;
 }
 
-void resizeClient(winlayer::Form& form, int width, int height) {
-    QWidget* window = winlayer::qt::window(form);
-    const QSize outside = window->size() - winlayer::qt::clientArea(form)->size();
-    window->resize(QSize(width, height) + outside);
+void wheel(winlayer::Form& form, Wheel kind, int notches) {
+    QWidget* client = winlayer::qt::clientArea(form);
+    const QPointF at(client->width() / 2, client->height() / 2);
+    // Qt gives a sideways turn as a horizontal angle, positive to the left.
+    const QPoint angle =
+        kind == Wheel::Sideways ? QPoint(120 * notches, 0) : QPoint(0, 120 * notches);
+    QWheelEvent event(at, client->mapToGlobal(at), {}, angle, Qt::NoButton,
+                      kind == Wheel::Shifted ? Qt::ShiftModifier : Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(client, &event);
     settle();
 }
 
+void resizeClient(winlayer::Form& form, int width, int height, bool settleAfter) {
+    QWidget* window = winlayer::qt::window(form);
+    const QSize outside = window->size() - winlayer::qt::clientArea(form)->size();
+    window->resize(QSize(width, height) + outside);
+    if (settleAfter)
+        settle();
+}
+
 void scrollLines(winlayer::Form& form, bool horizontal, int count) {
-    for (QScrollBar* bar : winlayer::qt::window(form)->findChildren<QScrollBar*>()) {
-        if ((bar->orientation() == Qt::Horizontal) != horizontal)
-            continue;
-        for (int step = 0; step < std::abs(count); ++step)
-            bar->triggerAction(count > 0 ? QAbstractSlider::SliderSingleStepAdd
-                                         : QAbstractSlider::SliderSingleStepSub);
-    }
+    QScrollBar* bar = barOf(form, horizontal);
+    if (!bar)
+        return;
+    // The arrows are squares at the bar's two ends.
+    const int half = (horizontal ? bar->height() : bar->width()) / 2;
+    const int end = (horizontal ? bar->width() : bar->height()) - half;
+    const int along = count > 0 ? end : half;
+    const QPoint arrow = horizontal ? QPoint(along, half) : QPoint(half, along);
+    for (int step = 0; step < std::abs(count); ++step)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
     settle();
+}
+
+void scrollTo(winlayer::Form& form, bool horizontal, int position) {
+    if (QScrollBar* bar = barOf(form, horizontal))
+        bar->setValue(position);
+    settle();
+}
+
+Bar scrollBar(const winlayer::Form& form, bool horizontal) {
+    const QScrollBar* bar = barOf(form, horizontal);
+    if (!bar || bar->isHidden())
+        return {};
+    return {true, bar->maximum(), bar->value(), bar->isEnabled()};
+}
+
+void requestClose(winlayer::Form& form) {
+    winlayer::qt::window(form)->close();
+    settle();
+}
+
+void repaint(winlayer::Form& form) {
+    winlayer::qt::clientArea(form)->repaint();
+}
+
+void update(winlayer::Form& form) {
+    winlayer::qt::clientArea(form)->update();
 }
 
 void activate(Plinket& button) {
     QAbstractButton* widget = buttonWidget(button);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     settle();
+}
+
+void pressSpace(Plinket& button) {
+    QAbstractButton* widget = buttonWidget(button);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Space);
+    settle();
+}
+
+void hover(Plinket& button) {
+    QAbstractButton* widget = buttonWidget(button);
+    QTest::mouseMove(widget->window()->windowHandle(),
+                     widget->mapTo(widget->window(), widget->rect().center()));
+    settle();
+}
+
+Image look(const Plinket& button) {
+    settle();
+    return imageOf(buttonWidget(button)->grab().toImage());
 }
 
 bool isShown(const winlayer::Form& form) {
@@ -73,13 +185,13 @@ bool isShown(const winlayer::Form& form) {
 std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int width,
                                    int height) {
     settle();
-    const QImage shown =
-        winlayer::qt::clientArea(form)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    std::vector<uint32_t> pixels;
-    for (int row = y; row < y + height; ++row)
-        for (int col = x; col < x + width; ++col)
-            pixels.push_back(shown.pixel(col, row) & 0xffffff);
-    return pixels;
+    return imageOf(winlayer::qt::clientArea(form)->grab().toImage())
+        .crop(x, y, width, height)
+        .pixels;
+}
+
+uint32_t background(const winlayer::Form& form) {
+    return winlayer::qt::clientArea(form)->palette().color(QPalette::Window).rgb() & 0xffffff;
 }
 
 } // namespace driver

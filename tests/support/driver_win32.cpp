@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace driver {
 namespace {
@@ -16,16 +17,68 @@ LPARAM at(int x, int y) {
                       static_cast<WORD>(static_cast<short>(y)));
 }
 
+// The actions of the Later objects alive, by their thread timer's number.
+std::map<UINT_PTR, std::function<void()>>& laterActions() {
+    static std::map<UINT_PTR, std::function<void()>> actions;
+    return actions;
+}
+
+// How many settle() calls run now, and how many actions run from an event loop that is not
+// settle's (the program's own, Application::run).
+int gSettling = 0;
+int gInProgramLoop = 0;
+
+void CALLBACK runLater(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+    ::KillTimer(nullptr, timer);
+    const auto found = laterActions().find(timer);
+    if (found == laterActions().end())
+        return;
+    const std::function<void()> action = std::move(found->second);
+    laterActions().erase(found);
+    const bool fromProgramLoop = gSettling == 0;
+    gInProgramLoop += fromProgramLoop;
+    action();
+    gInProgramLoop -= fromProgramLoop;
+}
+
 } // namespace
 
+struct Later::Timer {
+    UINT_PTR id = 0;
+};
+
+Later::Later(std::function<void()> action)
+    : mTimer(std::make_unique<Timer>()) {
+    mTimer->id = ::SetTimer(nullptr, 0, 0, runLater);
+    laterActions()[mTimer->id] = std::move(action);
+}
+
+Later::~Later() {
+    ::KillTimer(nullptr, mTimer->id);
+    laterActions().erase(mTimer->id);
+}
+
 void settle() {
+    ++gSettling;
     MSG message{};
-    for (int round = 0; round < 3; ++round) {
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    bool quitLeft = false;
+    for (int round = 0; round < 3 && !quitLeft; ++round) {
+        while (!quitLeft && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // Closing the map window quits the event loop. Inside the program's loop the quit
+                // is left for it; with no loop running it ends nothing, as on Qt, and must not
+                // stay queued: it would end a later test's loop and hold back every paint.
+                if (gInProgramLoop > 0) {
+                    ::PostQuitMessage(static_cast<int>(message.wParam));
+                    quitLeft = true;
+                }
+                continue;
+            }
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
     }
+    --gSettling;
 }
 
 void press(winlayer::Form& form, int x, int y) {
@@ -87,11 +140,26 @@ bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& poi
     return sent == inputs.size();
 }
 
-void resizeClient(winlayer::Form& form, int width, int height) {
+void wheel(winlayer::Form& form, Wheel kind, int notches) {
+    const HWND window = winlayer::win32::window(form);
+    // Wheel messages carry screen positions.
+    POINT middle{form.native().clientWidth() / 2, form.native().clientHeight() / 2};
+    ::ClientToScreen(window, &middle);
+    // A tilt to the right is positive: the opposite of the turn's sense here.
+    const int delta = (kind == Wheel::Sideways ? -notches : notches) * WHEEL_DELTA;
+    const WORD keys = kind == Wheel::Shifted ? MK_SHIFT : 0;
+    ::SendMessageW(window, kind == Wheel::Sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+                   MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))),
+                   at(middle.x, middle.y));
+    settle();
+}
+
+void resizeClient(winlayer::Form& form, int width, int height, bool settleAfter) {
     const SIZE size = form.native().windowSizeFor(width, height);
     ::SetWindowPos(winlayer::win32::window(form), nullptr, 0, 0, size.cx, size.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    settle();
+    if (settleAfter)
+        settle();
 }
 
 void scrollLines(winlayer::Form& form, bool horizontal, int count) {
@@ -101,10 +169,106 @@ void scrollLines(winlayer::Form& form, bool horizontal, int count) {
     settle();
 }
 
+void scrollTo(winlayer::Form& form, bool horizontal, int position) {
+    // As the bar's own tracking does: the thumb is where the pointer took it, then the window
+    // hears of it.
+    const HWND window = winlayer::win32::window(form);
+    const int bar = horizontal ? SB_HORZ : SB_VERT;
+    SCROLLINFO info{sizeof(info), SIF_POS, 0, 0, 0, position, 0};
+    ::SetScrollInfo(window, bar, &info, FALSE);
+    ::SendMessageW(window, horizontal ? WM_HSCROLL : WM_VSCROLL,
+                   MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(position)), 0);
+    settle();
+}
+
+Bar scrollBar(const winlayer::Form& form, bool horizontal) {
+    const HWND window = winlayer::win32::window(form);
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+    if (!(style & (horizontal ? WS_HSCROLL : WS_VSCROLL)))
+        return {};
+    SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(window, horizontal ? SB_HORZ : SB_VERT, &info);
+    SCROLLBARINFO state{};
+    state.cbSize = sizeof(state);
+    ::GetScrollBarInfo(window, horizontal ? OBJID_HSCROLL : OBJID_VSCROLL, &state);
+    // The highest position the thumb reaches.
+    const int maximum = info.nPage == 0 ? info.nMax : info.nMax - int(info.nPage) + 1;
+    return {true, std::max(maximum, info.nMin), info.nPos,
+            (state.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0};
+}
+
+void requestClose(winlayer::Form& form) {
+    ::SendMessageW(winlayer::win32::window(form), WM_CLOSE, 0, 0);
+    settle();
+}
+
+void repaint(winlayer::Form& form) {
+    ::RedrawWindow(winlayer::win32::window(form), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void update(winlayer::Form& form) {
+    ::InvalidateRect(winlayer::win32::window(form), nullptr, FALSE);
+}
+
 void activate(Plinket& button) {
     // As a click does: the button's own press and release, then its notification.
     ::SendMessageW(buttonWindow(button), BM_CLICK, 0, 0);
     settle();
+}
+
+void pressSpace(Plinket& button) {
+    ::SetFocus(buttonWindow(button));
+    // Keys go to the window with the focus.
+    const HWND focused = ::GetFocus();
+    ::SendMessageW(focused, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    ::SendMessageW(focused, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
+    settle();
+}
+
+void hover(Plinket& button) {
+    const HWND window = buttonWindow(button);
+    RECT area{};
+    ::GetClientRect(window, &area);
+    POINT middle{area.right / 2, area.bottom / 2};
+    POINT onScreen = middle;
+    ::ClientToScreen(window, &onScreen);
+    ::SetCursorPos(onScreen.x, onScreen.y);
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, at(middle.x, middle.y));
+    settle();
+    // The button the pointer left hears of it from a timer that checks where the pointer is
+    // (every hover time, 400 ms by default): a bounded wait for it.
+    for (int round = 0; round < 10; ++round) {
+        ::Sleep(60);
+        settle();
+    }
+}
+
+Image look(const Plinket& button) {
+    settle();
+    const HWND window = buttonWindow(button);
+    RECT area{};
+    ::GetClientRect(window, &area);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = area.right;
+    info.bmiHeader.biHeight = -area.bottom; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC context = ::CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = ::SelectObject(context, bitmap);
+    // The button draws itself into the context as it does on screen.
+    ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(context), PRF_CLIENT);
+    ::GdiFlush();
+    Image image{area.right, area.bottom, {}};
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (std::size_t i = 0; i < std::size_t(area.right) * std::size_t(area.bottom); ++i)
+        image.pixels.push_back(pixels[i] & 0xffffff);
+    ::SelectObject(context, old);
+    ::DeleteDC(context);
+    ::DeleteObject(bitmap);
+    return image;
 }
 
 bool isShown(const winlayer::Form& form) {
@@ -116,9 +280,14 @@ std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int
     settle();
     std::vector<uint32_t> pixels;
     for (int row = y; row < y + height; ++row)
-        for (int col = x; col < x + width; ++col)
-            pixels.push_back(form.native().keptPixel(col, row));
+        for (int column = x; column < x + width; ++column)
+            pixels.push_back(form.native().keptPixel(column, row));
     return pixels;
+}
+
+uint32_t background(const winlayer::Form& /*form*/) {
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    return uint32_t{GetRValue(face)} << 16 | uint32_t{GetGValue(face)} << 8 | GetBValue(face);
 }
 
 } // namespace driver

@@ -101,6 +101,12 @@ bool usedOrRestored(UINT message, WPARAM wParam) {
     }
 }
 
+// Where nothing is kept, the client area shows the button face colour.
+uint32_t backgroundPixel() {
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    return uint32_t{GetRValue(face)} << 16 | uint32_t{GetGValue(face)} << 8 | GetBValue(face);
+}
+
 DWORD extendedStyleFor(Frame frame) {
     return frame == Frame::FixedToolWindow ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW;
 }
@@ -235,10 +241,7 @@ void Form::Native::resizeKeptImage(int width, int height) {
     if (!bitmap)
         throw std::runtime_error("cannot make the window's image");
     auto* pixels = static_cast<uint32_t*>(bits);
-    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    const uint32_t background =
-        uint32_t{GetRValue(face)} << 16 | uint32_t{GetGValue(face)} << 8 | GetBValue(face);
-    std::fill(pixels, pixels + std::size_t(width) * std::size_t(height), background);
+    std::fill(pixels, pixels + std::size_t(width) * std::size_t(height), backgroundPixel());
     // What was drawn stays where it was.
     for (int y = 0; y < std::min(height, mKeptHeight); ++y)
         std::memcpy(pixels + std::size_t(y) * std::size_t(width),
@@ -258,8 +261,10 @@ void Form::Native::resizeKeptImage(int width, int height) {
 }
 
 uint32_t Form::Native::keptPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= mKeptWidth || y >= mKeptHeight)
+    if (x < 0 || y < 0 || x >= mClientWidth || y >= mClientHeight)
         return 0;
+    if (x >= mKeptWidth || y >= mKeptHeight)
+        return backgroundPixel();
     return mKeptPixels[std::size_t(y) * std::size_t(mKeptWidth) + std::size_t(x)];
 }
 

@@ -109,7 +109,8 @@ public:
     // The window's size for the definition's client area and whatever lies outside it now.
     SIZE windowSizeFor(int clientWidth, int clientHeight) const;
 
-    // The kept image's pixel at (x, y), 0x00RRGGBB; for tests.
+    // The client area's pixel at (x, y) as the kept image shows it (the background beyond the
+    // image), 0x00RRGGBB; for tests.
     uint32_t keptPixel(int x, int y) const;
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

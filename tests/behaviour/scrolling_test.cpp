@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// The scroll-bar helper on the map window: ranges and maxima after the client size, clamps, the
+// arrows, the thumb and the wheel.
+#include "fixture.h"
+
+#include "map/geometry.h"
+
+#include <stdexcept>
+
+namespace {
+
+using Scrolling = Behaviour;
+
+TEST_F(Scrolling, LoadSetsTheRangesAndStepsBeforeTheWindowIsShown) {
+    writeMap(crLf(patternRows()));
+    createForms();
+    ASSERT_FALSE(form->load());
+    const Sorvane& helper = probe->sorvane();
+    EXPECT_EQ(helper.setting(Sorvane::kHorizontalMinimum), 0);
+    EXPECT_EQ(helper.setting(Sorvane::kHorizontalMaximum), 780);
+    EXPECT_EQ(helper.setting(Sorvane::kVerticalMinimum), 0);
+    EXPECT_EQ(helper.setting(Sorvane::kVerticalMaximum), 780);
+    EXPECT_EQ(helper.setting(Sorvane::kHorizontalStep), 39);
+    EXPECT_EQ(helper.setting(Sorvane::kVerticalStep), 39);
+    EXPECT_TRUE(driver::scrollBar(*form, true).shown);
+    EXPECT_TRUE(driver::scrollBar(*form, false).shown);
+    EXPECT_FALSE(driver::isShown(*form));
+}
+
+struct MaximaCase {
+    int width, height;        // the client area
+    int horizontal, vertical; // the maxima
+};
+
+void PrintTo(const MaximaCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height;
+}
+
+class ScrollMaxima : public Behaviour, public testing::WithParamInterface<MaximaCase> {};
+
+// The maxima follow the client size, in the helper and on the bars; scrolled to the end and then
+// resized, the view is clamped to the new end and shows the map from there.
+TEST_P(ScrollMaxima, FollowTheClientAndClampTheView) {
+    start();
+    EXPECT_EQ(form->resizes, 1);
+    // The first resize, at start-up, replaces the 780s with the values for 435 x 389.
+    EXPECT_EQ(probe->sorvane().setting(Sorvane::kHorizontalMaximum), 345);
+    EXPECT_EQ(probe->sorvane().setting(Sorvane::kVerticalMaximum), 391);
+    driver::scrollLines(*form, true, 25);
+    driver::scrollLines(*form, false, 25);
+    EXPECT_EQ(probe->scrollX(), 345);
+    EXPECT_EQ(probe->scrollY(), 391);
+    const MaximaCase c = GetParam();
+    driver::resizeClient(*form, c.width, c.height);
+    ASSERT_EQ(form->clientWidth(), c.width);
+    ASSERT_EQ(form->clientHeight(), c.height);
+    // The same size again raises no Resize.
+    EXPECT_EQ(form->resizes, c.width == 435 && c.height == 389 ? 1 : 2);
+    EXPECT_EQ(probe->sorvane().setting(Sorvane::kHorizontalMaximum), c.horizontal);
+    EXPECT_EQ(probe->sorvane().setting(Sorvane::kVerticalMaximum), c.vertical);
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal bar" : "vertical bar");
+        const int maximum = horizontal ? c.horizontal : c.vertical;
+        const driver::Bar bar = driver::scrollBar(*form, horizontal);
+        EXPECT_TRUE(bar.shown);
+        EXPECT_EQ(bar.maximum, maximum);
+        EXPECT_EQ(bar.enabled, maximum > 0);
+    }
+    const int32_t sx = std::min(345, c.horizontal);
+    const int32_t sy = std::min(391, c.vertical);
+    EXPECT_EQ(probe->scrollX(), sx);
+    EXPECT_EQ(probe->scrollY(), sy);
+    // The cell at the view's top-left corner, and one further in.
+    for (const auto& [dc, dr] : {std::pair{0, 0}, std::pair{2, 1}}) {
+        const int column = sx / kTile + dc;
+        const int row = sy / kTile + dr;
+        EXPECT_TRUE(shows(patternTile(column, row), kTile * column - sx, kTile * row - sy))
+            << "column " << column << ", row " << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScrollMaxima,
+                         testing::Values(MaximaCase{435, 389, 345, 391},
+                                         MaximaCase{400, 300, 380, 480},
+                                         MaximaCase{600, 500, 180, 280},
+                                         MaximaCase{300, 200, 480, 580}, MaximaCase{779, 780, 1, 0},
+                                         MaximaCase{780, 779, 0, 1}, MaximaCase{800, 800, 0, 0},
+                                         MaximaCase{819, 819, 0, 0}));
+
+TEST_F(Scrolling, ResizingKeepsTheOffsetsWhileTheyFitAndClampsThroughTheScrollEvent) {
+    start();
+    driver::scrollTo(*form, true, 100);
+    driver::scrollTo(*form, false, 50);
+    ASSERT_EQ(probe->scrollX(), 100);
+    ASSERT_EQ(probe->scrollY(), 50);
+
+    driver::resizeClient(*form, 500, 400); // maxima 280 and 380: both offsets still fit
+    EXPECT_EQ(probe->scrollX(), 100);
+    EXPECT_EQ(probe->scrollY(), 50);
+
+    driver::resizeClient(*form, 700, 400); // maximum 80: the helper clamps and reports it
+    EXPECT_EQ(probe->scrollX(), 80);
+    EXPECT_EQ(probe->scrollY(), 50);
+    EXPECT_TRUE(shows(patternTile(3, 2), kTile * 3 - 80, kTile * 2 - 50));
+}
+
+TEST_F(Scrolling, AClampReportNeverUndoesAScrollThatCameAfterIt) {
+    start();
+    driver::scrollTo(*form, true, 345);
+    ASSERT_EQ(probe->scrollX(), 345);
+    // One batch from the window system: the window widened (maximum 66, so the position is
+    // clamped and the clamp's report queued), then the wheel turned left before that report.
+    driver::resizeClient(*form, 714, 389, false);
+    ASSERT_EQ(form->clientWidth(), 714);
+    driver::wheel(*form, driver::Wheel::Sideways, 1);
+    EXPECT_EQ(probe->scrollX(), 0);
+    EXPECT_EQ(driver::scrollBar(*form, true).position, 0);
+    EXPECT_EQ(driver::scrollBar(*form, true).maximum, 66);
+    EXPECT_TRUE(shows(patternTile(0, 0), 0, 0));
+}
+
+TEST_F(Scrolling, AScrollStoresTheOffsetAndRedrawsFromIt) {
+    start();
+    drawn.clear();
+    EXPECT_FALSE(probe->scroll(true, 100));
+    EXPECT_EQ(probe->scrollX(), 100);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), (Drawn{patternTile(2, 0), -22, 0})); // column 2 is the leftmost tile
+}
+
+TEST_F(Scrolling, TheOffsetIsKeptWhenTheDrawingFails) {
+    std::vector<std::string> rows = patternRows();
+    rows[0][20] = ' ';
+    start(rows);
+    EXPECT_TRUE(probe->scroll(true, 780));
+    EXPECT_EQ(probe->scrollX(), 780);
+}
+
+TEST_F(Scrolling, ARightArrowClickMovesTheViewByOneTile) {
+    start();
+    driver::scrollLines(*form, true, 1);
+    EXPECT_EQ(probe->scrollX(), 39);
+    for (int row = 0; row < 9; ++row)
+        EXPECT_TRUE(shows(patternTile(1, row), 0, kTile * row)) << "row " << row;
+}
+
+struct WheelCase {
+    const char* name;
+    driver::Wheel kind;
+    int notches;
+    int32_t x, y; // the offsets after the turn, from (117, 117)
+};
+
+void PrintTo(const WheelCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Wheel : public Behaviour, public testing::WithParamInterface<WheelCase> {};
+
+// Three lines of 39 pixels a notch (the system's setting, 3 by default).
+TEST_P(Wheel, ScrollsThreeStepsANotch) {
+    start();
+    driver::scrollTo(*form, true, 117);
+    driver::scrollTo(*form, false, 117);
+    const WheelCase& c = GetParam();
+    driver::wheel(*form, c.kind, c.notches);
+    EXPECT_EQ(probe->scrollX(), c.x);
+    EXPECT_EQ(probe->scrollY(), c.y);
+    EXPECT_TRUE(shows(patternTile(c.x / kTile, c.y / kTile), 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Wheel,
+    testing::Values(WheelCase{"towards the user: down", driver::Wheel::Vertical, -1, 117, 234},
+                    WheelCase{"away: up, stopping at the top", driver::Wheel::Vertical, 2, 117, 0},
+                    WheelCase{"with Shift: right", driver::Wheel::Shifted, -1, 234, 117},
+                    WheelCase{"with Shift, away: left", driver::Wheel::Shifted, 1, 0, 117},
+                    WheelCase{"tilted right", driver::Wheel::Sideways, -1, 234, 117},
+                    WheelCase{"tilted left", driver::Wheel::Sideways, 1, 0, 117}),
+    [](const auto& test) { return "Case" + std::to_string(test.index); });
+
+TEST_F(Scrolling, AnUnknownSettingIsAnError) {
+    start();
+    EXPECT_THROW(probe->sorvane().setSetting(0x68030003, 1), std::invalid_argument);
+    EXPECT_THROW(probe->sorvane().setting(0x6803000A), std::invalid_argument);
+}
+
+} // namespace

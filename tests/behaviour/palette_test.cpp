@@ -85,6 +85,79 @@ TEST_F(Palette, TheSelectedLookAndTheHotLookShow) {
     EXPECT_NE(hot, idle);
     EXPECT_NE(hot, selected);
     EXPECT_EQ(hot.crop(kPictureX, kPictureY, kTile, kTile), tileImage(1));
+
+    // The pointer moves on: the border falls back.
+    driver::hover(palette->abtnmTile(2));
+    EXPECT_FALSE(palette->abtnmTile(1).isHot());
+    EXPECT_EQ(driver::look(palette->abtnmTile(1)), idle);
+    EXPECT_EQ(driver::look(palette->abtnmTile(0)), selected);
+}
+
+int lightness(uint32_t rgb) {
+    return int(rgb >> 16 & 0xff) + int(rgb >> 8 & 0xff) + int(rgb & 0xff);
+}
+
+// The four border styles as drawn, told apart by their edges: the middle of each outer edge, and
+// a margin pixel inside the two-pixel bevels.
+TEST_F(Palette, EachBorderStyleDrawsItsEdges) {
+    start();
+    Plinket& button = palette->abtnmTile(8);
+    const auto lookWith = [&](int32_t style) {
+        // The same style hot or not, wherever the pointer is.
+        button.setSetting(Plinket::kBorderStyle, style);
+        button.setSetting(Plinket::kHotBorderStyle, style);
+        const driver::Image look = driver::look(button);
+        EXPECT_EQ(look.crop(kPictureX, kPictureY, kTile, kTile), tileImage(8)) << "style " << style;
+        return look;
+    };
+    const auto at = [](const driver::Image& image, int x, int y) {
+        return image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)];
+    };
+    struct Edges {
+        uint32_t top, left, bottom, right, inside;
+    };
+    const auto edgesOf = [&](const driver::Image& look) {
+        return Edges{at(look, 28, 0), at(look, 0, 24), at(look, 28, 48), at(look, 56, 24),
+                     at(look, 4, 24)};
+    };
+
+    const driver::Image flat = lookWith(Plinket::Flat);
+    ASSERT_EQ(flat.width, 57);
+    ASSERT_EQ(flat.height, 49);
+    // Flat: the button face all round the picture.
+    const uint32_t face = at(flat, 0, 0);
+    const driver::Image picture = flat.crop(kPictureX, kPictureY, kTile, kTile);
+    for (int y = 0; y < flat.height; ++y)
+        for (int x = 0; x < flat.width; ++x) {
+            const bool inPicture =
+                x >= kPictureX && x < kPictureX + kTile && y >= kPictureY && y < kPictureY + kTile;
+            if (!inPicture) {
+                ASSERT_EQ(at(flat, x, y), face) << "flat, at " << x << ", " << y;
+            }
+        }
+    EXPECT_EQ(picture, tileImage(8));
+
+    // A line: one colour all round, then the face.
+    const Edges line = edgesOf(lookWith(Plinket::Line));
+    EXPECT_NE(line.top, face);
+    EXPECT_EQ(line.left, line.top);
+    EXPECT_EQ(line.bottom, line.top);
+    EXPECT_EQ(line.right, line.top);
+    EXPECT_EQ(line.inside, face);
+
+    // Raised: lit from the top left.
+    const Edges raised = edgesOf(lookWith(Plinket::Raised));
+    EXPECT_EQ(raised.left, raised.top);
+    EXPECT_EQ(raised.right, raised.bottom);
+    EXPECT_GT(lightness(raised.top), lightness(raised.bottom));
+    EXPECT_EQ(raised.inside, face);
+
+    // Selected: sunken, on the highlight colour.
+    const Edges sunken = edgesOf(lookWith(Plinket::Selected));
+    EXPECT_EQ(sunken.left, sunken.top);
+    EXPECT_EQ(sunken.right, sunken.bottom);
+    EXPECT_LT(lightness(sunken.top), lightness(sunken.bottom));
+    EXPECT_NE(sunken.inside, face);
 }
 
 TEST_F(Palette, ADisabledButtonShowsItsGreyedPicture) {

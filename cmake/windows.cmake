@@ -11,9 +11,26 @@ tilemap_layer(tileresources assets)
 set_source_files_properties(assets/tiles.rc PROPERTIES OBJECT_DEPENDS
     "${PROJECT_SOURCE_DIR}/app/tilemap-editor.manifest")
 
+# The program's icon, made from the tile pictures as the Linux icons are, and its version.
+set(TILEMAP_ICON_FILE ${PROJECT_BINARY_DIR}/tilemap-editor.ico)
+add_custom_command(OUTPUT ${TILEMAP_ICON_FILE}
+    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/desktop/make-icons.py --ico ${TILEMAP_ICON_FILE}
+    DEPENDS ${PROJECT_SOURCE_DIR}/desktop/make-icons.py ${PROJECT_SOURCE_DIR}/assets/tile2.bmp
+            ${PROJECT_SOURCE_DIR}/assets/tile3.bmp ${PROJECT_SOURCE_DIR}/assets/tile7.bmp
+            ${PROJECT_SOURCE_DIR}/assets/tile8.bmp)
+set(TILEMAP_VERSION_MINOR ${PROJECT_VERSION_MINOR})
+if(TILEMAP_VERSION_MINOR STREQUAL "")
+    set(TILEMAP_VERSION_MINOR 0)
+endif()
+configure_file(app/tilemap-editor.rc.in ${PROJECT_BINARY_DIR}/tilemap-editor.rc @ONLY)
+set_source_files_properties(${PROJECT_BINARY_DIR}/tilemap-editor.rc PROPERTIES OBJECT_DEPENDS
+    ${TILEMAP_ICON_FILE})
+add_library(programresources OBJECT ${PROJECT_BINARY_DIR}/tilemap-editor.rc ${TILEMAP_ICON_FILE})
+
 # A window program: no console comes up with it.
 set_target_properties(tilemap-editor PROPERTIES WIN32_EXECUTABLE TRUE)
-target_sources(tilemap-editor PRIVATE $<TARGET_OBJECTS:tileresources>)
+target_sources(tilemap-editor PRIVATE $<TARGET_OBJECTS:tileresources>
+                                      $<TARGET_OBJECTS:programresources>)
 # The release program carries no symbols: they would more than double its size.
 target_link_options(tilemap-editor PRIVATE $<$<CONFIG:Release>:-s>)
 

@@ -3,6 +3,7 @@
 """Makes the program's icons from the tile pictures: a 2 x 2 mosaic (house, boat, road, water)
 scaled with nearest neighbour to 48, 64 and 128 pixels, written as PNG into desktop/icons/, and
 the same mosaic as a scalable SVG, one square per mosaic pixel.
+With --ico FILE it writes the Windows program's icon file instead (the build makes it).
 With --check it writes nothing and fails if the committed icons show other pixels: the PNGs are
 decoded and compared pixel by pixel, so any encoder's copy of the same picture passes."""
 
@@ -61,6 +62,28 @@ def png(rows):
         + chunk(b"IDAT", zlib.compress(raw_scanlines(rows), 9))
         + chunk(b"IEND", b"")
     )
+
+
+ICO_SIZES = [16, 32, 48, 64]
+
+
+def ico(picture):
+    """A Windows icon file of the mosaic: one opaque 32-bit image per size of ICO_SIZES."""
+    images = []
+    for size in ICO_SIZES:
+        rows = scaled(picture, size)
+        # A DIB of twice the height: the colour rows bottom first, then an AND mask that hides nothing.
+        header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
+        colour = b"".join(bytes(c for r, g, b in row for c in (b, g, r, 255)) for row in reversed(rows))
+        mask = bytes((size + 31) // 32 * 4 * size)
+        images.append(header + colour + mask)
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(directory) + 16 * len(images)
+    entries = b""
+    for size, image in zip(ICO_SIZES, images):
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return directory + entries + b"".join(images)
 
 
 class NotDecodable(ValueError):
@@ -178,6 +201,9 @@ def stale_icons(folder=HERE / "icons"):
 
 
 def main(argv):
+    if argv[:1] == ["--ico"] and len(argv) == 2:
+        Path(argv[1]).write_bytes(ico(mosaic()))
+        return 0
     if "--check" not in argv:
         picture = mosaic()
         for size in SIZES:

@@ -9,6 +9,8 @@
 
 #include "winlayer/win32/native_p.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -34,6 +36,22 @@ const wchar_t* plinketClass() {
             throw std::runtime_error("cannot register the tile button's window class");
     }
     return kPlinketClass;
+}
+
+// Tool tips come from the common controls, loaded from the system folder (version 6, as the
+// manifest asks) when a button first has one: the program imports no DLL but Windows' own core.
+bool toolTipsReady() {
+    static const bool ready = [] {
+        HMODULE controls = ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!controls)
+            return false;
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        const auto init = reinterpret_cast<Init>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(controls, "InitCommonControlsEx")));
+        const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+        return init && init(&classes);
+    }();
+    return ready;
 }
 
 COLORREF colourRef(uint32_t rgb) {
@@ -116,6 +134,8 @@ public:
     bool mHot = false;
     HFONT mFont = nullptr;
     std::wstring mCaption;
+    HWND mToolTip = nullptr;
+    std::wstring mToolTipText;
 
 private:
     void drawBorder(HDC context, const RECT& area, int32_t style) {
@@ -227,8 +247,34 @@ void Plinket::setAccessibleName(const std::string& name) {
     ::SetWindowTextW(mNative->mWindow, winlayer::detail::wide(name).c_str());
 }
 
-// Tool tips come from the common controls, which the program does not load.
-void Plinket::setToolTip(const std::string& /*text*/) {}
+void Plinket::setToolTip(const std::string& text) {
+    Native& native = *mNative;
+    native.mToolTipText = winlayer::detail::wide(text);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    // The button is the tool, and the tip watches its pointer messages itself.
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = ::GetParent(native.mWindow);
+    tool.uId = reinterpret_cast<UINT_PTR>(native.mWindow);
+    tool.lpszText = native.mToolTipText.data();
+    if (native.mToolTip) {
+        ::SendMessageW(native.mToolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        return;
+    }
+    if (text.empty() || !toolTipsReady())
+        return;
+    // Shown also while the palette is not the active window.
+    native.mToolTip = ::CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+        ::GetAncestor(native.mWindow, GA_ROOT), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (native.mToolTip)
+        ::SendMessageW(native.mToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+HWND toolTipWindow(const Plinket& button) {
+    return button.native().mToolTip;
+}
 
 void Plinket::setEnabled(bool enabled) {
     ::EnableWindow(mNative->mWindow, enabled);

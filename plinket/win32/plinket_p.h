@@ -7,3 +7,5 @@
 #include <windows.h>
 
 HWND buttonWindow(const Plinket& button);
+// The button's tool tip window (from the common controls), or none.
+HWND toolTipWindow(const Plinket& button);

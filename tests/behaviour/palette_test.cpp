@@ -2,6 +2,7 @@
 // The palette: the selection, how its buttons are activated, and how they look.
 #include "fixture.h"
 
+#include "map/tileset.h"
 #include "plinket/plinket.h"
 
 #include <stdexcept>
@@ -38,6 +39,13 @@ TEST_F(Palette, OpensWithTileZeroSelected) {
     EXPECT_EQ(stylesOf(*palette, 0), kSelected);
     for (int tile = 1; tile <= 8; ++tile)
         EXPECT_EQ(stylesOf(*palette, tile), kUnselected) << "tile " << tile;
+}
+
+TEST_F(Palette, ButtonsNameTheirTilesInTheirTips) {
+    start();
+    for (int16_t tile = 0; tile < 9; ++tile)
+        EXPECT_EQ(driver::toolTip(palette->abtnmTile(tile)), tilemap::tileInfo(tile).name)
+            << "tile " << tile;
 }
 
 // The selected one activated again stays selected.

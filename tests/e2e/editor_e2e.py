@@ -18,11 +18,14 @@ from harness import (
     PATTERN,
     TILE,
     WAIT_SECONDS,
+    Failure,
     Session,
     XClient,
     check,
     folder_contents,
     map_text,
+    mosaic_argb,
+    palette_button,
     pattern_map,
     run,
     wait_until,
@@ -356,6 +359,50 @@ def palette_owner(executable):
         check("_NET_WM_STATE_SKIP_TASKBAR" not in session.atoms(mapw, "_NET_WM_STATE"),
               "the map window is not on the taskbar")
 
+def tooltips(executable):
+    """Resting the pointer on a palette button shows a tip just below it, naming the tile: the tip
+    of "road, T-junction down" is wider than that of "house". Off the palette the tip goes."""
+    with Session(executable, PATTERN) as session:
+        mapw, palette = session.arrange()
+        session.expect_palette()
+        session.xdotool("windowfocus", "--sync", palette)  # as after a click on it
+        widths = {}
+        for tile in (2, 4):
+            x, y = palette_button(tile)
+            session.pointer_to(palette, x + 28, y + 24)
+            px, py = session.client_to_screen(palette, x + 28, y + 24)
+            session.pointer_to(palette, x + 29, y + 24)  # a move inside, as a resting hand makes
+
+            def tip():
+                for window in session.shown_windows():
+                    if window in (mapw, palette):
+                        continue
+                    try:
+                        left, top, width, height = session.geometry(window)
+                    except Failure:  # gone since it was listed
+                        continue
+                    if abs(left - px) < 80 and py <= top < py + 60:
+                        return width
+                return None
+
+            widths[tile] = wait_until(f"the tip of tile {tile}", tip)
+            session.pointer_to(mapw, 20, 20)
+            wait_until(f"the tip of tile {tile} to go", lambda: not tip())
+        check(widths[4] > widths[2], f"the tips are {widths[2]} and {widths[4]} pixels wide")
+
+
+def window_icon(executable):
+    """Both windows carry the program's icon, the tile mosaic of the desktop icons, pixel for
+    pixel in each size given (Windows gives a window 32 x 32 and 16 x 16)."""
+    with Session(executable, PATTERN) as session:
+        for window in (session.window("Form1"), session.window("Form2")):
+            icons = session.icons(window)
+            check(icons, f"window {window} has no icon")
+            for (width, height), argb in icons.items():
+                check(width == height and argb == mosaic_argb(width),
+                      f"the {width} x {height} icon of window {window} is not the program's")
+
+
 def planted_dll(executable):
     """A DLL beside the Windows program, named as one that the system loads for it once it runs
     (the theme library, for its first window), is never loaded: the program takes DLLs from the
@@ -392,6 +439,8 @@ TESTS = {
     "no-display": no_display,
     "palette-owner": palette_owner,
     "planted-dll": planted_dll,
+    "tooltips": tooltips,
+    "window-icon": window_icon,
 }
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ Everything started here is stopped by its process id when the session ends, and 
 SIGTERM from the kernel if this process dies first (a CTest timeout, say). Every wait is bounded."""
 
 import ctypes
+import importlib.util
 import os
 import select
 import shutil
@@ -131,6 +132,15 @@ def read_ppm(data):
         raise Failure("the screen grab is no 8-bit PPM")
     width, height = int(fields[1]), int(fields[2])
     return Image(width, height, data[position + 1 : position + 1 + width * height * 3])
+
+
+def mosaic_argb(size):
+    """The program's icon at size x size as ARGB numbers, row by row: the desktop icons' mosaic
+    (desktop/make-icons.py), opaque."""
+    spec = importlib.util.spec_from_file_location("make_icons", ASSETS.parent / "desktop" / "make-icons.py")
+    icons = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(icons)
+    return [(255 << 24) | (r << 16) | (g << 8) | b for row in icons.scaled(icons.mosaic(), size) for r, g, b in row]
 
 
 def tile_pictures(scale=1):
@@ -356,6 +366,21 @@ class Session:
         ).stdout
         return read_ppm(data)
 
+    def shown_windows(self):
+        """Every visible window, whatever its title (or none)."""
+        return [int(line) for line in self.xdotool("search", "--onlyvisible", "--name", "").split()]
+
+    def icons(self, window):
+        """The window's _NET_WM_ICON images by (width, height), each as ARGB numbers row by row."""
+        text = self.property(window, "_NET_WM_ICON", form="32c") or ""
+        values = [int(value) for value in text.split(",") if value.strip()]
+        found = {}
+        while len(values) >= 2:
+            width, height = values[:2]
+            found[width, height] = values[2 : 2 + width * height]
+            values = values[2 + width * height :]
+        return found
+
     def windows(self, title):
         return [int(line) for line in self.xdotool("search", "--onlyvisible", "--name", f"^{title}$").split()]
 
@@ -389,11 +414,12 @@ class Session:
 
     # --- what the window manager publishes ---
 
-    def property(self, window, name):
+    def property(self, window, name, form=None):
         """A property as xprop shows it (the text after "="), or None where it is not set; window
-        is a window id or "-root"."""
+        is a window id or "-root"; form is an xprop format ("32c": numbers) in place of its own."""
         where = ["-root"] if window == "-root" else ["-id", str(window)]
-        result = subprocess.run(["xprop", *where, "-notype", name], env=self.environment(), capture_output=True,
+        formats = ["-f", name, form] if form else []
+        result = subprocess.run(["xprop", *where, "-notype", *formats, name], env=self.environment(), capture_output=True,
                                 text=True, timeout=WAIT_SECONDS)
         text = result.stdout.strip()
         if result.returncode != 0 or "not found" in text or "no such atom" in text or ("=" not in text and ":" not in text):

@@ -95,6 +95,8 @@ void hover(Plinket& button);
 Image look(const Plinket& button);
 
 bool isShown(const winlayer::Form& form);
+// The button's tool tip as the window system holds it (UTF-8), empty if it has none.
+std::string toolTip(const Plinket& button);
 // The client area's pixels as kept.
 std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int width, int height);
 // The colour of a client area where nothing is drawn.

@@ -178,6 +178,10 @@ Image look(const Plinket& button) {
     return imageOf(buttonWidget(button)->grab().toImage());
 }
 
+std::string toolTip(const Plinket& button) {
+    return buttonWidget(button)->toolTip().toStdString();
+}
+
 bool isShown(const winlayer::Form& form) {
     return winlayer::qt::window(form)->isVisible();
 }

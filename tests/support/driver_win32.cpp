@@ -4,9 +4,12 @@
 #include "plinket/win32/plinket_p.h"
 #include "winlayer/win32/native_p.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <cwchar>
 
 namespace driver {
 namespace {
@@ -269,6 +272,21 @@ Image look(const Plinket& button) {
     ::DeleteDC(context);
     ::DeleteObject(bitmap);
     return image;
+}
+
+std::string toolTip(const Plinket& button) {
+    HWND tip = toolTipWindow(button);
+    if (!tip)
+        return {};
+    std::wstring text(256, L'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = ::GetParent(buttonWindow(button));
+    tool.uId = reinterpret_cast<UINT_PTR>(buttonWindow(button));
+    tool.lpszText = text.data();
+    ::SendMessageW(tip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    text.resize(std::wcslen(text.c_str()));
+    return winlayer::detail::utf8(text);
 }
 
 bool isShown(const winlayer::Form& form) {

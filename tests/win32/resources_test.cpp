@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Windows program's resources: the tile pictures draw as the BMP files they were made from,
-// and the manifest brings in version 6 of the common controls.
+// the manifest brings in version 6 of the common controls, and the program says who it is (icon,
+// name and version).
 
 #include "assets/tilepictures.h"
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,6 +114,30 @@ TEST(Manifest, BringsInCommonControls6) {
     EXPECT_NE(path.find(L"\\winsxs\\amd64_microsoft.windows.common-controls_6595b64144ccf1df_6.0."),
               std::wstring::npos)
         << "comctl32 came from " << std::filesystem::path(path).string();
+}
+
+// What Explorer shows for the file: the version resource's name and version, and the icon in the
+// sizes a window takes.
+TEST(Identity, NameVersionAndIcon) {
+    HRSRC found = ::FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16)); // RT_VERSION
+    ASSERT_TRUE(found);
+    const auto* block = static_cast<const char*>(::LockResource(::LoadResource(nullptr, found)));
+    // VerQueryValueW wants a copy it may write to.
+    std::vector<char> copy(block, block + ::SizeofResource(nullptr, found));
+    for (const auto& [key, expected] : {std::pair{L"ProductName", L"Tile Map Editor"},
+                                        std::pair{L"FileVersion", TILEMAP_VERSION_W}}) {
+        void* value = nullptr;
+        UINT length = 0;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
+        ASSERT_TRUE(::VerQueryValueW(copy.data(), path.c_str(), &value, &length)) << "no " << key;
+        EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(value)), expected);
+    }
+    for (const int size : {16, 32, 48}) {
+        HANDLE icon = ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                   size, size, 0);
+        EXPECT_TRUE(icon) << size;
+        ::DestroyIcon(static_cast<HICON>(icon));
+    }
 }
 
 } // namespace

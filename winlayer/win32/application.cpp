@@ -76,8 +76,10 @@ Application::Native::Native() {
     gNotices = &notices;
 }
 
-// Windows takes the program's name and icon from the executable; the identity's id, name, version
-// and icons are the Linux desktop's.
+// Windows takes the program's name, version and icon from the executable's resources
+// (app/tilemap-editor.rc.in, made from the same id, version and mosaic as the Linux desktop's), and
+// groups its windows on the taskbar by the executable. An explicit AppUserModelID would load shell32
+// at start-up (25-37 ms under Wine 8, which ignores it) to say no more than that.
 Application::Application(int /*argc*/, char** /*argv*/, const Identity& /*identity*/)
     : mRuntime(std::make_unique<detail::Runtime>())
     , mNative(std::make_unique<Native>()) {}

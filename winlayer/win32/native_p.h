@@ -65,7 +65,11 @@ constexpr UINT kReflected = WM_APP + 0x400;
 // Draws a picture at its natural size, top-left corner at (x, y).
 void drawPicture(HDC context, const Picture& picture, int x, int y);
 
-// Registers a window class of the program's (once) that uses dispatchMessage.
+// The program's icon among its resources (app/tilemap-editor.rc.in).
+constexpr int kProgramIcon = 1;
+
+// Registers a window class of the program's (once) that uses dispatchMessage, with the program's
+// icon.
 const wchar_t* windowClass(const wchar_t* name, UINT style, HCURSOR cursor, HBRUSH background);
 
 std::wstring wide(const std::string& utf8);

@@ -41,7 +41,16 @@ const wchar_t* windowClass(const wchar_t* name, UINT style, HCURSOR cursor, HBRU
         definition.hCursor = cursor;
         definition.hbrBackground = background;
         definition.lpszClassName = name;
-        definition.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+        // The program's own icon (resource 1), in the sizes the system shows; a program without
+        // one (a test) gets the system's.
+        const HINSTANCE program = ::GetModuleHandleW(nullptr);
+        const auto icon = [program](int width, int height) {
+            HANDLE found = ::LoadImageW(program, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON,
+                                        ::GetSystemMetrics(width), ::GetSystemMetrics(height), 0);
+            return found ? static_cast<HICON>(found) : ::LoadIconW(nullptr, IDI_APPLICATION);
+        };
+        definition.hIcon = icon(SM_CXICON, SM_CYICON);
+        definition.hIconSm = icon(SM_CXSMICON, SM_CYSMICON);
         if (!::RegisterClassExW(&definition))
             throw std::runtime_error("cannot register a window class");
         registered[name] = true;

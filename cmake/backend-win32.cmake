@@ -12,6 +12,7 @@ target_sources(winlayer PRIVATE
     winlayer/win32/window.cpp
 )
 target_sources(sorvane PRIVATE sorvane/win32/sorvane.cpp)
-target_sources(plinket PRIVATE plinket/win32/plinket.cpp)
+target_sources(plinket PRIVATE plinket/win32/accessible.cpp plinket/win32/accessible_p.h
+                               plinket/win32/plinket.cpp)
 # Windows' own DLLs only, each imported by name: kernel32 and msvcrt come by default.
 target_link_libraries(winlayer PRIVATE user32 gdi32)

@@ -41,8 +41,10 @@ timeout 120 wineboot -i
 wineserver -k
 # The behaviour tests' windows are left to Wine alone (no window-manager hints), which closes a
 # window at once instead of after two seconds; the program itself keeps the default.
-timeout 60 wine reg add 'HKCU\Software\Wine\AppDefaults\behaviour_tests.exe\X11 Driver' \
-    /v Managed /d N /f >/dev/null
+for tests in behaviour_tests win32_window_tests; do
+    timeout 60 wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$tests.exe\\X11 Driver" \
+        /v Managed /d N /f >/dev/null
+done
 wineserver -k
 # The high-density tests' prefix: a copy of this one (a second wineboot would cost as much again)
 # at 192 dpi, Windows' 200 %, with a server and a Windows desktop of its own.

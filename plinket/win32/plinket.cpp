@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The tile button as a window class of its own, made from the system's button (a superclass):
-// focus, Tab, activation by click and Space, and being announced as a push button come from it;
-// the look is drawn here (owner-drawn).
+// focus, Tab and activation by click and Space come from it; the look is drawn here
+// (owner-drawn), and the accessible object is announced as a push button (accessible.cpp).
 #include "plinket/plinket.h"
 
 #include "plinket/look_p.h"
+#include "plinket/win32/accessible_p.h"
 #include "plinket/win32/plinket_p.h"
 
 #include "winlayer/win32/native_p.h"
@@ -112,6 +113,10 @@ public:
             break;
         case WM_ERASEBKGND:
             return 1;
+        case WM_GETOBJECT:
+            if (const LRESULT object = plinket::detail::accessibleObject(window, wParam, lParam))
+                return object;
+            break;
         case winlayer::detail::kReflected + WM_DRAWITEM:
             draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;

@@ -4,7 +4,6 @@
 #include "winlayer/runtime_p.h"
 #include "winlayer/win32/native_p.h"
 
-#include <deque>
 #include <stdexcept>
 #include <string>
 
@@ -12,8 +11,6 @@ namespace winlayer {
 namespace {
 
 constexpr wchar_t kTitle[] = L"Tile map editor";
-constexpr wchar_t kNoticeClass[] = L"TileMapEditorNotices";
-constexpr UINT kShowNotice = WM_APP + 1;
 
 // A sentence in a box starts with a capital; the line on standard error stays as it is.
 std::wstring boxText(const std::string& text) {
@@ -23,57 +20,13 @@ std::wstring boxText(const std::string& text) {
     return message;
 }
 
-// Notices are shown from the event loop, after the handler that failed has returned, so that no
-// message box's own loop runs inside a handler. Their window is made with the first notice, which
-// most runs never have: a window costs start-up time.
-class Notices final : public detail::MessageTarget {
-public:
-    ~Notices() override {
-        if (mWindow)
-            ::DestroyWindow(mWindow);
-    }
-
-    void post(const std::string& text) {
-        mPending.push_back(boxText(text));
-        if (!mWindow)
-            mWindow =
-                ::CreateWindowExW(0, noticeClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  ::GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
-        ::PostMessageW(mWindow, kShowNotice, 0, 0);
-    }
-
-    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == kShowNotice && !mPending.empty()) {
-            const std::wstring text = mPending.front();
-            mPending.pop_front();
-            ::MessageBoxW(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONWARNING);
-            return 0;
-        }
-        if (message == WM_NCDESTROY)
-            mWindow = nullptr;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-
-    // Registered as the application starts, so that posting a notice never throws.
-    static const wchar_t* noticeClass() {
-        return detail::windowClass(kNoticeClass, 0, nullptr, nullptr);
-    }
-
-private:
-    HWND mWindow = nullptr;
-    std::deque<std::wstring> mPending;
-};
-
-Notices* gNotices = nullptr;
-
 } // namespace
 
 Application::Native::Native() {
     // Nothing from the program's folder or the current folder is ever loaded as code.
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    Notices::noticeClass();
-    static Notices notices;
-    gNotices = &notices;
+    // Registered now, so that posting a notice never fails for want of its window class.
+    detail::prepareNotices();
 }
 
 // Windows takes the program's name, version and icon from the executable's resources
@@ -124,11 +77,11 @@ namespace detail {
 
 void showErrorBox(Severity severity, const std::string& text) {
     if (severity == Severity::Fatal) {
+        // Unowned, so centred on the screen: a fatal error comes before any window is shown.
         ::MessageBoxW(nullptr, boxText(text).c_str(), kTitle, MB_OK | MB_ICONERROR);
         return;
     }
-    if (gNotices)
-        gNotices->post(text);
+    postNotice(kTitle, boxText(text));
 }
 
 } // namespace detail

@@ -78,6 +78,12 @@ std::string utf8(const std::wstring& wide);
 // The font of labels and buttons: the system's message font, as Windows programs use.
 HFONT guiFont();
 
+// Notices: non-modal, shown from the event loop, centred over the map window and owned by it; one
+// at a time, a later notice replacing the open one's text. prepareNotices registers their window
+// classes and is called as the application starts.
+void prepareNotices();
+void postNotice(const std::wstring& title, const std::wstring& text);
+
 } // namespace detail
 
 // The form's top-level window. Its client area keeps an image of everything drawn on it (a

@@ -40,7 +40,7 @@ const wchar_t* plinketClass() {
 }
 
 // Tool tips come from the common controls, loaded from the system folder (version 6, as the
-// manifest asks) when a button first has one: the program imports no DLL but Windows' own core.
+// manifest asks) when the first tip is made: the program imports no DLL but Windows' own core.
 bool toolTipsReady() {
     static const bool ready = [] {
         HMODULE controls = ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -100,6 +100,8 @@ public:
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
         case WM_MOUSEMOVE:
+            if (!mToolTip && !mToolTipText.empty())
+                makeToolTip();
             if (!mHot) {
                 mHot = true;
                 TRACKMOUSEEVENT leave{sizeof(leave), TME_LEAVE, window, 0};
@@ -141,6 +143,33 @@ public:
     std::wstring mCaption;
     HWND mToolTip = nullptr;
     std::wstring mToolTipText;
+
+    TTTOOLINFOW toolInfo() {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        // The button is the tool, and the tip watches its pointer messages itself.
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = ::GetParent(mWindow);
+        tool.uId = reinterpret_cast<UINT_PTR>(mWindow);
+        tool.lpszText = mToolTipText.data();
+        return tool;
+    }
+
+    // Made when the pointer first comes over the button, not at start-up: the common controls and
+    // nine tip windows cost some 25 ms before the first paint under Wine. The tip sees the moves
+    // from the next one on, well within its delay.
+    void makeToolTip() {
+        if (!toolTipsReady())
+            return;
+        // Shown also while the palette is not the active window.
+        mToolTip = ::CreateWindowExW(
+            WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+            ::GetAncestor(mWindow, GA_ROOT), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        TTTOOLINFOW tool = toolInfo();
+        if (mToolTip)
+            ::SendMessageW(mToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 
 private:
     void drawBorder(HDC context, const RECT& area, int32_t style) {
@@ -253,28 +282,11 @@ void Plinket::setAccessibleName(const std::string& name) {
 }
 
 void Plinket::setToolTip(const std::string& text) {
-    Native& native = *mNative;
-    native.mToolTipText = winlayer::detail::wide(text);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    // The button is the tool, and the tip watches its pointer messages itself.
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = ::GetParent(native.mWindow);
-    tool.uId = reinterpret_cast<UINT_PTR>(native.mWindow);
-    tool.lpszText = native.mToolTipText.data();
-    if (native.mToolTip) {
-        ::SendMessageW(native.mToolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-        return;
+    mNative->mToolTipText = winlayer::detail::wide(text);
+    if (mNative->mToolTip) {
+        TTTOOLINFOW tool = mNative->toolInfo();
+        ::SendMessageW(mNative->mToolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     }
-    if (text.empty() || !toolTipsReady())
-        return;
-    // Shown also while the palette is not the active window.
-    native.mToolTip = ::CreateWindowExW(
-        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-        ::GetAncestor(native.mWindow, GA_ROOT), nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (native.mToolTip)
-        ::SendMessageW(native.mToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 HWND toolTipWindow(const Plinket& button) {

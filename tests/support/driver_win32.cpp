@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <cwchar>
+#include <map>
 
 namespace driver {
 namespace {
@@ -275,6 +275,8 @@ Image look(const Plinket& button) {
 }
 
 std::string toolTip(const Plinket& button) {
+    // The tip is made when the pointer first comes over the button.
+    ::SendMessageW(buttonWindow(button), WM_MOUSEMOVE, 0, 0);
     HWND tip = toolTipWindow(button);
     if (!tip)
         return {};

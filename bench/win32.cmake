@@ -11,6 +11,10 @@ target_link_libraries(startup_bare_win32 PRIVATE user32 gdi32 tilemap_warnings)
 target_sources(startup_bare_win32 PRIVATE $<TARGET_OBJECTS:tileresources>)
 set_target_properties(startup_editor_win32 startup_bare_win32 PROPERTIES
                       RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+# Both linked as the program is (cmake/windows.cmake): the image's layout is part of the memory
+# a start costs under Wine.
+target_link_options(startup_editor_win32 PRIVATE ${tilemap_program_link_options})
+target_link_options(startup_bare_win32 PRIVATE ${tilemap_program_link_options})
 add_custom_command(TARGET startup_editor_win32 POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/app/MyMap.txt
             $<TARGET_FILE_DIR:startup_editor_win32>/MyMap.txt)

@@ -31,8 +31,12 @@ add_library(programresources OBJECT ${PROJECT_BINARY_DIR}/tilemap-editor.rc ${TI
 set_target_properties(tilemap-editor PROPERTIES WIN32_EXECUTABLE TRUE)
 target_sources(tilemap-editor PRIVATE $<TARGET_OBJECTS:tileresources>
                                       $<TARGET_OBJECTS:programresources>)
-# The release program carries no symbols: they would more than double its size.
-target_link_options(tilemap-editor PRIVATE $<$<CONFIG:Release>:-s>)
+# How the program is linked, and the start-up benchmarks with it (bench/win32.cmake). The release
+# program carries no symbols: they would more than double its size. Its sections start at page
+# offsets in the file, so that Wine maps the program's pages from the file as they are used
+# instead of copying the whole image into private memory at start (Windows maps either kind).
+set(tilemap_program_link_options $<$<CONFIG:Release>:-s> -Wl,--file-alignment,0x1000)
+target_link_options(tilemap-editor PRIVATE ${tilemap_program_link_options})
 
 if(TILEMAP_BUILD_BENCHMARKS)
     include(bench/win32.cmake)

@@ -4,6 +4,8 @@
 // name and version).
 
 #include "assets/tilepictures.h"
+#include "winlayer/picture.h"
+#include "winlayer/win32/native_p.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +46,11 @@ std::vector<std::uint32_t> filePixels(const std::string& name) {
     return pixels;
 }
 
-// Draws the resource into a 32-bit DIB section, the way the program draws into its kept image,
-// and returns what landed there.
+// Reads the resource as the program does and draws it into a 32-bit DIB section, the way the
+// program draws into its kept image, and returns what landed there.
 std::vector<std::uint32_t> drawnPixels(const std::string& resource) {
-    const std::wstring name(resource.begin(), resource.end());
-    HBITMAP picture = static_cast<HBITMAP>(::LoadImageW(::GetModuleHandleW(nullptr), name.c_str(),
-                                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (picture == nullptr) {
+    const winlayer::Picture picture = winlayer::Picture::fromResource(resource);
+    if (picture.width() != kTileSize || picture.height() != kTileSize) {
         return {};
     }
     BITMAPINFO info{};
@@ -61,11 +61,9 @@ std::vector<std::uint32_t> drawnPixels(const std::string& resource) {
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HBITMAP target = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC source = ::CreateCompatibleDC(nullptr);
     HDC destination = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ oldSource = ::SelectObject(source, picture);
     HGDIOBJ oldDestination = ::SelectObject(destination, target);
-    ::BitBlt(destination, 0, 0, kTileSize, kTileSize, source, 0, 0, SRCCOPY);
+    winlayer::detail::drawPicture(destination, picture, 0, 0);
     ::GdiFlush();
     const auto* first = static_cast<const std::uint32_t*>(bits);
     std::vector<std::uint32_t> pixels(first, first + kTileSize * kTileSize);
@@ -73,11 +71,8 @@ std::vector<std::uint32_t> drawnPixels(const std::string& resource) {
         pixel &= 0xffffff;
     }
     ::SelectObject(destination, oldDestination);
-    ::SelectObject(source, oldSource);
     ::DeleteDC(destination);
-    ::DeleteDC(source);
     ::DeleteObject(target);
-    ::DeleteObject(picture);
     return pixels;
 }
 
@@ -91,7 +86,7 @@ TEST(TileResources, DrawAsTheirFiles) {
             ASSERT_EQ(expected.size(), std::size_t{kTileSize * kTileSize});
             const std::vector<std::uint32_t> drawn =
                 drawnPixels(greyed ? greyedTilePictureResource(tile) : tilePictureResource(tile));
-            ASSERT_EQ(drawn.size(), expected.size()) << "no such resource";
+            ASSERT_EQ(drawn.size(), expected.size()) << "not a tile-sized picture";
             int differing = 0;
             for (std::size_t i = 0; i < drawn.size(); ++i) {
                 differing += drawn[i] != expected[i];

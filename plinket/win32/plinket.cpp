@@ -94,7 +94,12 @@ public:
     Native(const Native&) = delete;
     Native& operator=(const Native&) = delete;
 
-    void update() { ::InvalidateRect(mWindow, nullptr, FALSE); }
+    // A button not on screen (the palette's, while it is set up) is drawn whole when it shows;
+    // invalidating it would only cost a call to Wine's server for each setting.
+    void update() {
+        if (::IsWindowVisible(mWindow))
+            ::InvalidateRect(mWindow, nullptr, FALSE);
+    }
     bool hot() const { return mHot && ::IsWindowEnabled(mWindow); }
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {

@@ -5,7 +5,7 @@
 // the platform charges for each:
 //   --scroll-bars   both standard scroll bars outside the client area, with the map's range
 //   --tool-window   a second top-level window, an owned tool window of the palette's size,
-//                   shown first
+//                   shown beside the first once it is on screen
 //   --children      on the tool window, 9 owner-drawn buttons and 2 labels, as the palette has
 #include "firstpaint_win32.h"
 
@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
             ::SetScrollInfo(window, bar, &info, TRUE);
         }
     }
+    HWND tool = nullptr;
     if (toolWindow) {
-        HWND tool = makeWindow(L"BareToolWindow", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, 137, 285,
+        tool = makeWindow(L"BareToolWindow", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, 137, 285,
                                window);
         if (children) {
             NONCLIENTMETRICSW metrics{};
@@ -112,9 +113,19 @@ int main(int argc, char** argv) {
                 ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
             }
         }
-        ::ShowWindow(tool, SW_SHOW);
     }
+    // As the editor shows its windows: the main window first, then the tool window beside it,
+    // leaving the activation with the main window.
     ::ShowWindow(window, SW_SHOW);
+    ::UpdateWindow(window);
+    if (tool) {
+        RECT frame{};
+        ::GetWindowRect(window, &frame);
+        ::SetWindowPos(tool, nullptr, frame.right, frame.top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::ShowWindow(tool, SW_SHOWNOACTIVATE);
+        ::UpdateWindow(tool);
+    }
     MSG message{};
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&message);

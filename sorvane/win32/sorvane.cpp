@@ -24,12 +24,21 @@ public:
 
     bool shown() const { return mShown; }
 
-    // The bar appears when one of its settings is first written, outside the client area.
+    // The bar appears when one of its settings is first written, outside the client area. On a
+    // window not yet on screen it is only written into the style, and the frame is worked out
+    // once as the window is first shown (Form::Native::showSized), not once for each bar: each
+    // costs a frame change and a new kept image of the smaller client area.
     void show() {
         if (mShown)
             return;
         mShown = true;
-        ::ShowScrollBar(mWindow, mBar, TRUE);
+        if (::IsWindowVisible(mWindow)) {
+            ::ShowScrollBar(mWindow, mBar, TRUE);
+        } else {
+            const LONG_PTR style = ::GetWindowLongPtrW(mWindow, GWL_STYLE);
+            ::SetWindowLongPtrW(mWindow, GWL_STYLE,
+                                style | (mBar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL));
+        }
         update();
     }
 

@@ -205,8 +205,11 @@ void Form::Native::showSized() {
         const FormDefinition& definition = detail::FormEvents::definition(mForm);
         const SIZE size = windowSizeFor(definition.clientWidth, definition.clientHeight);
         const POINT place = ownerWindow ? placeBeside(ownerWindow, size) : POINT{};
+        // The frame is worked out anew: scroll bars may have been given to the style since the
+        // window was made.
         ::SetWindowPos(mWindow, nullptr, place.x, place.y, size.cx, size.cy,
-                       (ownerWindow ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
+                       (ownerWindow ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE |
+                           SWP_FRAMECHANGED);
         mShown = true;
         detail::FormEvents::resize(mForm);
     }

@@ -19,7 +19,14 @@
 namespace {
 
 constexpr wchar_t kPlinketClass[] = L"TileMapEditorPlinket";
+// Logical pixels, as the palette lays out its buttons.
 constexpr int kMargin = 4;
+constexpr int kBevel = 2;
+constexpr int kFocusInset = 3;
+
+int device(int logical) {
+    return winlayer::detail::toDevice(logical);
+}
 
 WNDPROC gButtonProcedure = nullptr;
 
@@ -80,10 +87,10 @@ public:
     Native(Plinket& owner, int16_t index, HWND parent, winlayer::Bounds bounds)
         : mOwner(owner)
         , mIndex(index) {
-        mWindow = ::CreateWindowExW(0, plinketClass(), L"",
-                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, bounds.left,
-                                    bounds.top, bounds.width, bounds.height, parent, nullptr,
-                                    ::GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
+        mWindow = ::CreateWindowExW(
+            0, plinketClass(), L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
+            device(bounds.left), device(bounds.top), device(bounds.width), device(bounds.height),
+            parent, nullptr, ::GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
         if (!mWindow)
             throw std::runtime_error("cannot create a tile button");
     }
@@ -179,30 +186,30 @@ public:
 private:
     void drawBorder(HDC context, const RECT& area, int32_t style) {
         switch (style) {
-        case Line: {
-            ::FrameRect(context, &area, ::GetSysColorBrush(COLOR_3DDKSHADOW));
+        case Line:
+            bevel(context, area, COLOR_3DDKSHADOW, COLOR_3DDKSHADOW, device(1));
             break;
-        }
         case Raised:
-            bevel(context, area, COLOR_3DHILIGHT, COLOR_3DSHADOW, 2);
+            bevel(context, area, COLOR_3DHILIGHT, COLOR_3DSHADOW, device(kBevel));
             break;
         case Selected:
             fill(context, area, COLOR_HIGHLIGHT);
-            bevel(context, area, COLOR_3DDKSHADOW, COLOR_3DHILIGHT, 2);
+            bevel(context, area, COLOR_3DDKSHADOW, COLOR_3DHILIGHT, device(kBevel));
             break;
         default:
             break;
         }
     }
 
+    // In device pixels, as the picture is drawn.
     POINT pictureOrigin(const RECT& area, const winlayer::Picture& picture) const {
-        const int roomX = area.right - area.left - picture.width();
-        const int roomY = area.bottom - area.top - picture.height();
+        const int roomX = area.right - area.left - device(picture.width());
+        const int roomY = area.bottom - area.top - device(picture.height());
         switch (mAlignment) {
         case 0:
-            return {kMargin, kMargin};
+            return {device(kMargin), device(kMargin)};
         case 2:
-            return {roomX - kMargin, roomY - kMargin};
+            return {roomX - device(kMargin), roomY - device(kMargin)};
         default:
             return {roomX / 2, roomY / 2};
         }
@@ -222,7 +229,7 @@ private:
         }
         if (!mCaption.empty()) {
             RECT text = area;
-            ::InflateRect(&text, -kMargin, -kMargin);
+            ::InflateRect(&text, -device(kMargin), -device(kMargin));
             ::SetBkMode(context, TRANSPARENT);
             ::SetTextColor(context, colourRef(hot() ? mHotForeColor : mForeColor));
             const HGDIOBJ old =
@@ -233,7 +240,7 @@ private:
         }
         if (mFocusRect && (item.itemState & ODS_FOCUS)) {
             RECT focus = area;
-            ::InflateRect(&focus, -3, -3);
+            ::InflateRect(&focus, -device(kFocusInset), -device(kFocusInset));
             ::DrawFocusRect(context, &focus);
         }
     }

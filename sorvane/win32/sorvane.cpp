@@ -195,11 +195,12 @@ public:
         updatePages();
     }
 
+    // Positions and pages are in the form's logical pixels.
     void updatePages() {
         RECT client{};
         ::GetClientRect(winlayer::win32::window(mForm), &client);
-        mHorizontal.setPage(client.right);
-        mVertical.setPage(client.bottom);
+        mHorizontal.setPage(winlayer::detail::toLogical(client.right));
+        mVertical.setPage(winlayer::detail::toLogical(client.bottom));
     }
 
     // Messages of the form's window; the page follows the client size before the form's Resize.

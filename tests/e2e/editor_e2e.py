@@ -70,17 +70,12 @@ def paint(executable, scale=1, dpi=None):
 
 
 def high_density(test):
-    """The test at twice the usual pixel density. Qt scales the Linux program by 2
-    (QT_SCALE_FACTOR), each tile pixel a 2 x 2 block. The Windows program is declared DPI-unaware
-    and runs in a prefix at 192 dpi (Windows' 200 %): Wine 8 draws such a program's windows
-    unscaled, so each tile stays its exact 39 x 39 picture and the pointer's positions are the
-    program's own."""
+    """The test at twice the usual pixel density, each tile pixel a 2 x 2 block. Qt scales the
+    Linux program by 2 (QT_SCALE_FACTOR); the Windows program, aware of the system's dpi, runs in
+    a prefix at 192 dpi (Windows' 200 %) and scales itself by 2."""
 
     def at_high_density(executable):
-        if str(executable).endswith(".exe"):
-            test(executable, scale=1, dpi=192)
-        else:
-            test(executable, scale=2)
+        test(executable, scale=2, dpi=192 if str(executable).endswith(".exe") else None)
 
     return at_high_density
 
@@ -90,7 +85,7 @@ def expect_dpi(session, dpi):
     bars for it (17 pixels wide at 96 dpi)."""
     if dpi is None:
         return
-    bar = session.geometry(session.map_window)[2] - CLIENT_WIDTH
+    bar = session.geometry(session.map_window)[2] - CLIENT_WIDTH * session.scale
     check(bar == round(17 * dpi / 96), f"the scroll bar is {bar} pixels wide: the program is not at {dpi} dpi")
 
 
@@ -146,16 +141,18 @@ def paint_stalled(executable):
         session.expect_view(expected)
 
 
-def scroll(executable):
+def scroll(executable, scale=1, dpi=None):
     """One click on an arrow moves the view by one tile along that axis."""
-    with Session(executable, PATTERN) as session:
+    with Session(executable, PATTERN, scale) as session:
         mapw, _ = session.arrange()
+        expect_dpi(session, dpi)
         session.expect_view(pattern_map())
-        bar = session.geometry(mapw)[2] - CLIENT_WIDTH  # the bars lie outside the client area
+        # The bars lie outside the client area; their width in the client's (logical) pixels.
+        bar = (session.geometry(mapw)[2] - CLIENT_WIDTH * scale) / scale
         check(bar > 0, "the map window has no vertical scroll bar beside its client area")
-        session.click_at(mapw, CLIENT_WIDTH - bar // 2, CLIENT_HEIGHT + bar // 2)  # right arrow
+        session.click_at(mapw, CLIENT_WIDTH - bar / 2, CLIENT_HEIGHT + bar / 2)  # right arrow
         session.expect_view(pattern_map(), sx=TILE)
-        session.click_at(mapw, CLIENT_WIDTH + bar // 2, CLIENT_HEIGHT - bar // 2)  # down arrow
+        session.click_at(mapw, CLIENT_WIDTH + bar / 2, CLIENT_HEIGHT - bar / 2)  # down arrow
         session.expect_view(pattern_map(), sx=TILE, sy=TILE)
 
 
@@ -429,6 +426,7 @@ TESTS = {
     "paint-hidpi": high_density(paint),
     "paint-stalled": paint_stalled,
     "scroll": scroll,
+    "scroll-hidpi": high_density(scroll),
     "wide": wide,
     "wide-hidpi": lambda executable: wide(executable, scale=2),
     "close": close,

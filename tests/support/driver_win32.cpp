@@ -20,6 +20,11 @@ LPARAM at(int x, int y) {
                       static_cast<WORD>(static_cast<short>(y)));
 }
 
+// A form's logical client position as the system gives it, in device pixels.
+LPARAM deviceAt(int x, int y) {
+    return at(winlayer::detail::toDevice(x), winlayer::detail::toDevice(y));
+}
+
 // The actions of the Later objects alive, by their thread timer's number.
 std::map<UINT_PTR, std::function<void()>>& laterActions() {
     static std::map<UINT_PTR, std::function<void()>> actions;
@@ -85,16 +90,16 @@ void settle() {
 }
 
 void press(winlayer::Form& form, int x, int y) {
-    ::SendMessageW(winlayer::win32::window(form), WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
+    ::SendMessageW(winlayer::win32::window(form), WM_LBUTTONDOWN, MK_LBUTTON, deviceAt(x, y));
 }
 
 void move(winlayer::Form& form, int x, int y, bool buttonHeld) {
     ::SendMessageW(winlayer::win32::window(form), WM_MOUSEMOVE, buttonHeld ? MK_LBUTTON : 0,
-                   at(x, y));
+                   deviceAt(x, y));
 }
 
 void release(winlayer::Form& form, int x, int y) {
-    ::SendMessageW(winlayer::win32::window(form), WM_LBUTTONUP, 0, at(x, y));
+    ::SendMessageW(winlayer::win32::window(form), WM_LBUTTONUP, 0, deviceAt(x, y));
 }
 
 bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& points) {
@@ -116,8 +121,9 @@ bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& poi
     settle();
     POINT origin{0, 0};
     ::ClientToScreen(window, &origin);
+    const int factor = winlayer::detail::scale();
     for (const auto& [x, y] : points) {
-        if (::WindowFromPoint({origin.x + x, origin.y + y}) != window)
+        if (::WindowFromPoint({origin.x + x * factor, origin.y + y * factor}) != window)
             return false;
     }
     // Real input, sent in one go: the system queues one WM_MOUSEMOVE for all the moves after the
@@ -128,8 +134,8 @@ bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& poi
     auto add = [&](int x, int y, DWORD flags) {
         INPUT input{};
         input.type = INPUT_MOUSE;
-        input.mi.dx = ::MulDiv(origin.x + x, 65535, width - 1);
-        input.mi.dy = ::MulDiv(origin.y + y, 65535, height - 1);
+        input.mi.dx = ::MulDiv(origin.x + x * factor, 65535, width - 1);
+        input.mi.dy = ::MulDiv(origin.y + y * factor, 65535, height - 1);
         input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
         inputs.push_back(input);
     };
@@ -146,7 +152,8 @@ bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& poi
 void wheel(winlayer::Form& form, Wheel kind, int notches) {
     const HWND window = winlayer::win32::window(form);
     // Wheel messages carry screen positions.
-    POINT middle{form.native().clientWidth() / 2, form.native().clientHeight() / 2};
+    POINT middle{winlayer::detail::toDevice(form.native().clientWidth() / 2),
+                 winlayer::detail::toDevice(form.native().clientHeight() / 2)};
     ::ClientToScreen(window, &middle);
     // A tilt to the right is positive: the opposite of the turn's sense here.
     const int delta = (kind == Wheel::Sideways ? -notches : notches) * WHEEL_DELTA;

@@ -58,9 +58,11 @@ int modifierKeys(WPARAM keys) {
     return result;
 }
 
-// Client coordinates, negative left of and above the client area while the pointer is captured.
+// Logical client coordinates, negative left of and above the client area while the pointer is
+// captured.
 PointF positionOf(LPARAM lParam) {
-    return {static_cast<double>(GET_X_LPARAM(lParam)), static_cast<double>(GET_Y_LPARAM(lParam))};
+    return {static_cast<double>(detail::toLogical(GET_X_LPARAM(lParam))),
+            static_cast<double>(detail::toLogical(GET_Y_LPARAM(lParam)))};
 }
 
 POINT toScreen(HWND window, LPARAM lParam) {
@@ -154,7 +156,8 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
         detail::windowClass(kFormClass, 0, ::LoadCursorW(nullptr, IDC_ARROW), nullptr);
     const DWORD style = styleFor(definition.frame);
     const DWORD extended = extendedStyleFor(definition.frame);
-    RECT frame{0, 0, definition.clientWidth, definition.clientHeight};
+    RECT frame{0, 0, detail::toDevice(definition.clientWidth),
+               detail::toDevice(definition.clientHeight)};
     ::AdjustWindowRectEx(&frame, style, FALSE, extended);
     mWindow = ::CreateWindowExW(extended, windowClass, detail::wide(definition.caption).c_str(),
                                 style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
@@ -164,8 +167,8 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
         throw std::runtime_error("cannot create the window " + definition.caption);
     RECT client{};
     ::GetClientRect(mWindow, &client);
-    mClientWidth = client.right;
-    mClientHeight = client.bottom;
+    mClientWidth = detail::toLogical(client.right);
+    mClientHeight = detail::toLogical(client.bottom);
     resizeKeptImage(mClientWidth, mClientHeight);
 }
 
@@ -183,7 +186,7 @@ Form::Native::~Native() {
 SIZE Form::Native::windowSizeFor(int clientWidth, int clientHeight) const {
     const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(mWindow, GWL_STYLE));
     const DWORD extended = static_cast<DWORD>(::GetWindowLongPtrW(mWindow, GWL_EXSTYLE));
-    RECT frame{0, 0, clientWidth, clientHeight};
+    RECT frame{0, 0, detail::toDevice(clientWidth), detail::toDevice(clientHeight)};
     // AdjustWindowRectEx leaves the scroll bars out; they lie outside the client area too.
     ::AdjustWindowRectEx(&frame, style, FALSE, extended);
     if (style & WS_VSCROLL)
@@ -312,8 +315,7 @@ void Form::Native::finishDrawing(bool handlerFailed) {
         return;
     // Shown at once, straight from the kept image: no Paint is needed for it.
     HDC screen = ::GetDC(mWindow);
-    ::BitBlt(screen, mToShow.left, mToShow.top, mToShow.right - mToShow.left,
-             mToShow.bottom - mToShow.top, mKeptDc, mToShow.left, mToShow.top, SRCCOPY);
+    detail::showKept(screen, mKeptDc, mToShow);
     ::ReleaseDC(mWindow, screen);
     ::SetRectEmpty(&mToShow);
 }
@@ -325,16 +327,21 @@ void Form::Native::paint() {
     mView.setInPaint(true);
     detail::FormEvents::paint(mForm);
     mView.setInPaint(false);
+    // The system asks in device pixels: the logical ones that cover them are shown.
     const RECT& area = paint.rcPaint;
+    const int factor = detail::scale();
+    const RECT logical{detail::toLogical(area.left), detail::toLogical(area.top),
+                       detail::toLogical(area.right + factor - 1),
+                       detail::toLogical(area.bottom + factor - 1)};
     RECT kept{0, 0, mKeptWidth, mKeptHeight};
-    ::IntersectRect(&kept, &kept, &area);
-    ::BitBlt(screen, kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top, mKeptDc,
-             kept.left, kept.top, SRCCOPY);
+    if (::IntersectRect(&kept, &kept, &logical))
+        detail::showKept(screen, mKeptDc, kept);
     // Beyond the kept image: the background.
-    const RECT right{std::max(area.left, static_cast<LONG>(mKeptWidth)), area.top, area.right,
+    const auto keptRight = static_cast<LONG>(detail::toDevice(mKeptWidth));
+    const auto keptBottom = static_cast<LONG>(detail::toDevice(mKeptHeight));
+    const RECT right{std::max(area.left, keptRight), area.top, area.right, area.bottom};
+    const RECT below{area.left, std::max(area.top, keptBottom), std::min(area.right, keptRight),
                      area.bottom};
-    const RECT below{area.left, std::max(area.top, static_cast<LONG>(mKeptHeight)),
-                     std::min(area.right, static_cast<LONG>(mKeptWidth)), area.bottom};
     for (const RECT& part : {right, below})
         if (part.left < part.right && part.top < part.bottom)
             ::FillRect(screen, &part, ::GetSysColorBrush(COLOR_BTNFACE));
@@ -365,7 +372,8 @@ void Form::Native::pointerMoved(WPARAM wParam, LPARAM lParam) {
         std::vector<PointF> stops;
         for (const POINT& merged :
              mHistory.merged(toScreen(mWindow, lParam), static_cast<DWORD>(::GetMessageTime())))
-            stops.push_back({double(merged.x - origin.x), double(merged.y - origin.y)});
+            stops.push_back({double(detail::toLogical(merged.x - origin.x)),
+                             double(detail::toLogical(merged.y - origin.y))});
         stops.push_back(position);
         PointF from = *mLastPointer;
         for (const PointF& stop : stops) {
@@ -447,9 +455,11 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_SIZE: {
         if (wParam == SIZE_MINIMIZED)
             return 0;
-        const bool changed = LOWORD(lParam) != mClientWidth || HIWORD(lParam) != mClientHeight;
-        mClientWidth = LOWORD(lParam);
-        mClientHeight = HIWORD(lParam);
+        const int width = detail::toLogical(LOWORD(lParam));
+        const int height = detail::toLogical(HIWORD(lParam));
+        const bool changed = width != mClientWidth || height != mClientHeight;
+        mClientWidth = width;
+        mClientHeight = height;
         resizeKeptImage(mClientWidth, mClientHeight);
         ::SetRectEmpty(&mToShow);
         // Sizes taken while the form is set up, before it is first shown, are no Resize event;

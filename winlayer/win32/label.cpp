@@ -18,7 +18,7 @@ HFONT fittingFont(HWND label, const std::wstring& caption) {
     HDC context = ::GetDC(label);
     HFONT chosen = detail::guiFont();
     const LONG height = standard.lfHeight < 0 ? -standard.lfHeight : standard.lfHeight;
-    for (LONG size = height; size >= 8; --size) {
+    for (LONG size = height; size >= 8 * detail::scale(); --size) {
         static HFONT fonts[64] = {};
         if (size >= 64)
             continue;
@@ -53,8 +53,9 @@ Label::Label(Form& form, Bounds bounds, const std::string& caption)
     mNative->caption = caption;
     mNative->window =
         ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                          bounds.left, bounds.top, bounds.width, bounds.height, win32::window(form),
-                          nullptr, ::GetModuleHandleW(nullptr), nullptr);
+                          detail::toDevice(bounds.left), detail::toDevice(bounds.top),
+                          detail::toDevice(bounds.width), detail::toDevice(bounds.height),
+                          win32::window(form), nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (!mNative->window)
         throw std::runtime_error("cannot create the label " + caption);
     showCaption(mNative->window, caption);

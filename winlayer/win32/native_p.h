@@ -62,8 +62,28 @@ LRESULT CALLBACK dispatchMessage(HWND window, UINT message, WPARAM wParam, LPARA
 // message itself plus kReflected, with the same parameters.
 constexpr UINT kReflected = WM_APP + 0x400;
 
-// Draws a picture at its natural size, top-left corner at (x, y).
+// Forms, labels and buttons are laid out in logical pixels, the program's own; the system's
+// windows are in device pixels, scale() of them to a logical pixel each way, so that every pixel
+// of a tile shows as a whole square block (nearest neighbour, never smoothed).
+int scale();
+inline int toDevice(int logical) {
+    return logical * scale();
+}
+// Rounded down, also left of and above the client area: the logical pixel the position lies in.
+constexpr int toLogical(int device, int factor) {
+    return device >= 0 ? device / factor : -((-device + factor - 1) / factor);
+}
+inline int toLogical(int device) {
+    return toLogical(device, scale());
+}
+
+// Draws a picture, one block of scale() x scale() device pixels for each of its pixels, top-left
+// corner at device position (x, y).
 void drawPicture(HDC context, const Picture& picture, int x, int y);
+
+// Copies the logical rectangle part of a kept image (selected into kept) to the same place of
+// the window's device context, each pixel a whole block.
+void showKept(HDC screen, HDC kept, const RECT& part);
 
 // The program's icon among its resources (app/tilemap-editor.rc.in).
 constexpr int kProgramIcon = 1;
@@ -106,6 +126,7 @@ public:
     ~Native() override;
 
     HWND window() const { return mWindow; }
+    // In logical pixels: the whole ones the window's client area holds.
     int clientWidth() const { return mClientWidth; }
     int clientHeight() const { return mClientHeight; }
 
@@ -116,11 +137,12 @@ public:
     // Returns the hook's number, for removeMessageHook.
     int addMessageHook(MessageHook hook);
     void removeMessageHook(int hook);
-    // The window's size for the definition's client area and whatever lies outside it now.
+    // The window's size in device pixels for a client area of this logical size and whatever
+    // lies outside it now.
     SIZE windowSizeFor(int clientWidth, int clientHeight) const;
 
-    // The client area's pixel at (x, y) as the kept image shows it (the background beyond the
-    // image), 0x00RRGGBB; for tests.
+    // The client area's logical pixel at (x, y) as the kept image shows it (the background
+    // beyond the image), 0x00RRGGBB; for tests.
     uint32_t keptPixel(int x, int y) const;
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

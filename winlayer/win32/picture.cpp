@@ -68,9 +68,17 @@ void detail::drawPicture(HDC context, const Picture& picture, int x, int y) {
     info.bmiHeader.biHeight = -data->height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
-    ::SetDIBitsToDevice(context, x, y, static_cast<DWORD>(data->width),
-                        static_cast<DWORD>(data->height), 0, 0, 0, static_cast<UINT>(data->height),
-                        data->pixels.data(), &info, DIB_RGB_COLORS);
+    const int factor = scale();
+    if (factor == 1) {
+        ::SetDIBitsToDevice(
+            context, x, y, static_cast<DWORD>(data->width), static_cast<DWORD>(data->height), 0, 0,
+            0, static_cast<UINT>(data->height), data->pixels.data(), &info, DIB_RGB_COLORS);
+        return;
+    }
+    const int oldMode = ::SetStretchBltMode(context, COLORONCOLOR);
+    ::StretchDIBits(context, x, y, data->width * factor, data->height * factor, 0, 0, data->width,
+                    data->height, data->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    ::SetStretchBltMode(context, oldMode);
 }
 
 int Picture::width() const {

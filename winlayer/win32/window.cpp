@@ -2,6 +2,7 @@
 #include "winlayer/handler.h"
 #include "winlayer/win32/native_p.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -77,6 +78,33 @@ std::string utf8(const std::wstring& wide) {
     std::string text(static_cast<std::size_t>(length), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
     return text;
+}
+
+int scale() {
+    // Rounded down: a whole number of device pixels to a logical one keeps the tiles crisp.
+    static const int factor = [] {
+        HDC screen = ::GetDC(nullptr);
+        const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : USER_DEFAULT_SCREEN_DPI;
+        if (screen)
+            ::ReleaseDC(nullptr, screen);
+        return std::max(1, dpi / USER_DEFAULT_SCREEN_DPI);
+    }();
+    return factor;
+}
+
+void showKept(HDC screen, HDC kept, const RECT& part) {
+    const int factor = scale();
+    const int width = part.right - part.left;
+    const int height = part.bottom - part.top;
+    if (factor == 1) {
+        ::BitBlt(screen, part.left, part.top, width, height, kept, part.left, part.top, SRCCOPY);
+        return;
+    }
+    // COLORONCOLOR drops or repeats whole pixels, never blends them.
+    const int oldMode = ::SetStretchBltMode(screen, COLORONCOLOR);
+    ::StretchBlt(screen, part.left * factor, part.top * factor, width * factor, height * factor,
+                 kept, part.left, part.top, width, height, SRCCOPY);
+    ::SetStretchBltMode(screen, oldMode);
 }
 
 HFONT guiFont() {

@@ -23,10 +23,11 @@ for prefix in "$WINEPREFIX" "$hidpi"; do
 done
 # Wine's desktop process is started with the prefix's first program and needs an X display for
 # good: a private Xvfb for this run (each end-to-end test starts another for its own windows). Its
-# screen bounds the windows of every program of the prefix, so it is larger than any test's.
+# screen bounds the windows of every program of the prefix, so it is larger than any test's (the
+# window larger than the map at 192 dpi is 2000 pixels a side).
 display_pipe=$(mktemp -u)
 mkfifo "$display_pipe"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$display_pipe" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 2400x2200x24 -nolisten tcp -noreset 3>"$display_pipe" >/dev/null 2>&1 &
 xvfb=$!
 # Whatever happens below, the prefix's server, every program still running in it and the Xvfb
 # end.

@@ -156,12 +156,13 @@ def scroll(executable, scale=1, dpi=None):
         session.expect_view(pattern_map(), sx=TILE, sy=TILE)
 
 
-def wide(executable, scale=1):
+def wide(executable, scale=1, dpi=None):
     """A window larger than the map shows the whole map and flat background beyond it, also
     after it was made smaller and larger again."""
     largest = 1000
     with Session(executable, PATTERN, scale, screen=((largest + 150) * scale, (largest + 20) * scale)) as session:
         mapw, palette = session.arrange()
+        expect_dpi(session, dpi)
         session.expect_view(pattern_map())
         session.move_window(palette, (largest + 20) * scale, 0)  # out of the way of the larger map window
         for size in (largest, 600, largest):
@@ -428,7 +429,7 @@ TESTS = {
     "scroll": scroll,
     "scroll-hidpi": high_density(scroll),
     "wide": wide,
-    "wide-hidpi": lambda executable: wide(executable, scale=2),
+    "wide-hidpi": high_density(wide),
     "close": close,
     "bad-map": bad_map,
     "odd-folder-name": odd_folder_name,

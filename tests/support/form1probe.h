@@ -11,7 +11,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
+
+// One picture the map window drew: which tile, and where in its client area.
+struct Drawn {
+    int32_t tile;
+    int32_t x;
+    int32_t y;
+    bool operator==(const Drawn&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Drawn& drawn) {
+    return out << "tile " << drawn.tile << " at (" << drawn.x << ", " << drawn.y << ")";
+}
 
 // Reaches into the map window's members, which only the window's own handlers write. Handlers
 // run as the windowing layer runs them; each returns the error that left it, if any.

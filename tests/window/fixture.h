@@ -32,17 +32,6 @@
 // The one application object of the test program.
 extern winlayer::Application* gApplication;
 
-struct Drawn {
-    int32_t tile;
-    int32_t x;
-    int32_t y;
-    bool operator==(const Drawn&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Drawn& drawn) {
-    return out << "tile " << drawn.tile << " at (" << drawn.x << ", " << drawn.y << ")";
-}
-
 using tilemap::test::crLf;
 using tilemap::test::patternRows;
 using tilemap::test::patternTile;

@@ -95,11 +95,12 @@ stats() {
         END { printf "%.1f %.1f %.1f %.1f %.1f\n", v[int((NR + 1) / 2)], v[int((NR + 3) / 4)],
               v[int((3 * NR + 3) / 4)], v[1], v[NR] }'
 }
-# The median of each round's ratio to the bare window's run of the same round: the machine's
-# load drifts over a run, and the two programs of one round see the same load.
+# The median of each round's ratio to the bare window's run of the same round (or to the
+# variant given third): the machine's load drifts over a run, and the programs of one round see
+# the same load.
 ratio() {
-    paste -d' ' "$work/$1" "$work/1" | awk -v column="$2" -v width="$3" \
-        '{ print $column / $(column + width) }' | sort -n | awk '{ v[NR] = $1 }
+    paste -d' ' "$work/$1" "$work/${3:-1}" | awk -v column="$2" \
+        '{ print $column / $(column + 2) }' | sort -n | awk '{ v[NR] = $1 }
         END { printf "%.2f\n", v[int((NR + 1) / 2)] }'
 }
 echo "== $runs runs each, ${wm:-no window manager}: median (quartiles) [min-max], median ratio to"
@@ -108,6 +109,11 @@ for number in "${!variants[@]}"; do
     read -r ms lo hi min max < <(stats 1 1000 <"$work/$number")
     read -r mib mlo mhi mmin mmax < <(stats 2 1024 <"$work/$number")
     printf '%-56s %6.1f ms (%.1f-%.1f) [%.1f-%.1f] %sx   %5.1f MiB (%.1f-%.1f) [%.1f-%.1f] %sx\n' \
-        "${variants[$number]}" "$ms" "$lo" "$hi" "$min" "$max" "$(ratio "$number" 1 2)" \
-        "$mib" "$mlo" "$mhi" "$mmin" "$mmax" "$(ratio "$number" 2 2)"
+        "${variants[$number]}" "$ms" "$lo" "$hi" "$min" "$max" "$(ratio "$number" 1)" \
+        "$mib" "$mlo" "$mhi" "$mmin" "$mmax" "$(ratio "$number" 2)"
 done
+if [ "${#variants[@]}" -gt 2 ]; then
+    floor=$((${#variants[@]} - 1))
+    echo "the editor against the floor of its own shape (the last line), round by round:" \
+        "time $(ratio 0 1 "$floor")x, peak working set $(ratio 0 2 "$floor")x"
+fi

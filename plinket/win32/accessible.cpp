@@ -52,8 +52,9 @@ bool isSelf(const VARIANT& child) {
 
 class PushButton final : public IAccessible {
 public:
-    explicit PushButton(IAccessible* standard)
-        : mStandard(standard) {}
+    PushButton(HWND window, IAccessible* standard)
+        : mWindow(window)
+        , mStandard(standard) {}
     PushButton(const PushButton&) = delete;
     PushButton& operator=(const PushButton&) = delete;
 
@@ -87,6 +88,16 @@ public:
         role->vt = VT_I4;
         role->lVal = ROLE_SYSTEM_PUSHBUTTON;
         return S_OK;
+    }
+
+    // Which tile is selected is the button's alone; the other bits are the system's. A window
+    // gone answers 0, and the standard object then its own error.
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+        const HRESULT result = mStandard->get_accState(child, state);
+        if (SUCCEEDED(result) && isSelf(child) && state && state->vt == VT_I4 &&
+            ::SendMessageW(mWindow, plinket::detail::kIsSelected, 0, 0))
+            state->lVal |= STATE_SYSTEM_CHECKED;
+        return result;
     }
 
     // The rest is the standard object's.
@@ -123,9 +134,6 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
         return mStandard->get_accDescription(child, description);
-    }
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        return mStandard->get_accState(child, state);
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
         return mStandard->get_accHelp(child, help);
@@ -171,6 +179,7 @@ public:
 private:
     ~PushButton() = default;
 
+    HWND mWindow;
     IAccessible* mStandard;
     ULONG mReferences = 1;
 };
@@ -190,7 +199,7 @@ LRESULT accessibleObject(HWND window, WPARAM wParam, LPARAM lParam) {
                                      reinterpret_cast<void**>(&standard))) ||
         !standard)
         return 0;
-    auto* button = new (std::nothrow) PushButton(standard);
+    auto* button = new (std::nothrow) PushButton(window, standard);
     if (!button) {
         standard->Release();
         return 0;

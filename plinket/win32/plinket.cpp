@@ -108,6 +108,8 @@ public:
             ::InvalidateRect(mWindow, nullptr, FALSE);
     }
     bool hot() const { return mHot && ::IsWindowEnabled(mWindow); }
+    // The palette's selected tile: the selected look both idle and under the pointer.
+    bool selected() const { return mBorder == Selected && mHotBorder == Selected; }
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -127,6 +129,8 @@ public:
             break;
         case WM_ERASEBKGND:
             return 1;
+        case plinket::detail::kIsSelected:
+            return selected();
         case WM_GETOBJECT:
             if (const LRESULT object = plinket::detail::accessibleObject(window, wParam, lParam))
                 return object;
@@ -252,9 +256,13 @@ Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
 Plinket::~Plinket() = default;
 
 void Plinket::setBorderStyles(int32_t normal, int32_t hot) {
+    const bool wasSelected = mNative->selected();
     mNative->mBorder = normal;
     mNative->mHotBorder = hot;
     mNative->update();
+    // A screen reader hears that the checked state changed, and asks for it again.
+    if (mNative->selected() != wasSelected)
+        ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, mNative->mWindow, OBJID_CLIENT, CHILDID_SELF);
 }
 
 Plinket::Look& Plinket::look() const {

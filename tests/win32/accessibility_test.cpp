@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What assistive technology learns of the tile buttons through Microsoft Active Accessibility, as
-// a screen reader on Windows asks for it: each is a push button named after its tile. The Qt
+// a screen reader on Windows asks for it: each is a push button named after its tile, the selected
+// one checked. The Qt
 // backend's answers are checked in tests/window/accessibility_test.cpp.
 #include "behaviour/fixture.h"
 
@@ -10,6 +11,10 @@
 #include "winlayer/win32/native_p.h"
 
 #include <oleacc.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,53 @@ std::wstring nameOf(const Accessible& object) {
     return text;
 }
 
+// The tiles whose buttons a client is told are checked.
+std::vector<int16_t> checkedTiles(const Form2& palette) {
+    std::vector<int16_t> checked;
+    for (int16_t tile = 0; tile < 9; ++tile) {
+        const Accessible button(buttonWindow(palette.abtnmTile(tile)));
+        if (button && (stateOf(button) & STATE_SYSTEM_CHECKED))
+            checked.push_back(tile);
+    }
+    return checked;
+}
+
+// The windows whose client area a screen reader was told changed state, as it hears it: from
+// a hook out of the program's context, run from the test's message loop.
+std::vector<HWND> gStateChanges;
+
+void CALLBACK stateChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                           DWORD) {
+    if (event == EVENT_OBJECT_STATECHANGE && object == OBJID_CLIENT && child == CHILDID_SELF)
+        gStateChanges.push_back(window);
+}
+
+class StateChanges {
+public:
+    StateChanges() {
+        gStateChanges.clear();
+        mHook = ::SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_STATECHANGE, nullptr,
+                                  stateChanged, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    }
+    ~StateChanges() {
+        if (mHook)
+            ::UnhookWinEvent(mHook);
+    }
+    StateChanges(const StateChanges&) = delete;
+    StateChanges& operator=(const StateChanges&) = delete;
+
+    explicit operator bool() const { return mHook != nullptr; }
+    // How many times the window was reported since the last call; what is queued is run first.
+    std::ptrdiff_t count(HWND window) {
+        driver::settle();
+        return std::count(gStateChanges.begin(), gStateChanges.end(), window);
+    }
+    void clear() { gStateChanges.clear(); }
+
+private:
+    HWINEVENTHOOK mHook = nullptr;
+};
+
 class Accessibility : public Behaviour {
 protected:
     // A client sets up COM on its own thread; here it is the program's.
@@ -107,6 +159,34 @@ TEST_F(Accessibility, TheStateAndTheOtherWindowsAreTheSystemsAnswers) {
     const Accessible map(winlayer::win32::window(*form));
     ASSERT_TRUE(map);
     EXPECT_NE(roleOf(map), ROLE_SYSTEM_PUSHBUTTON);
+}
+
+// The selected tile is the checked button, whether the selection comes from a click, Space or
+// the palette's start; a screen reader hears each button whose state changes, and only those.
+TEST_F(Accessibility, OnlyTheSelectedTilesButtonIsCheckedAndEachChangeIsAnnounced) {
+    start();
+    EXPECT_EQ(checkedTiles(*palette), std::vector<int16_t>{0});
+
+    StateChanges changes;
+    ASSERT_TRUE(changes);
+    driver::activate(palette->abtnmTile(5));
+    EXPECT_EQ(checkedTiles(*palette), std::vector<int16_t>{5});
+    for (int16_t tile = 0; tile < 9; ++tile) {
+        SCOPED_TRACE("tile " + std::to_string(tile));
+        EXPECT_EQ(changes.count(buttonWindow(palette->abtnmTile(tile))),
+                  tile == 0 || tile == 5 ? 1 : 0);
+    }
+
+    // The selected tile chosen again stays the one checked (the palette takes its look off and
+    // puts it back, and each step is announced).
+    driver::pressSpace(palette->abtnmTile(5));
+    EXPECT_EQ(checkedTiles(*palette), std::vector<int16_t>{5});
+
+    changes.clear();
+    driver::pressSpace(palette->abtnmTile(8));
+    EXPECT_EQ(checkedTiles(*palette), std::vector<int16_t>{8});
+    EXPECT_EQ(changes.count(buttonWindow(palette->abtnmTile(5))), 1);
+    EXPECT_EQ(changes.count(buttonWindow(palette->abtnmTile(8))), 1);
 }
 
 } // namespace

@@ -27,8 +27,9 @@ class Form;
 //   button has focus; it carries the button's index.
 // - `focusrect` True draws a dotted focus rectangle while the button has focus. Default True.
 //   Without it the focus is not drawn, but assistive technology still hears where it is.
-// - To assistive technology a button is a radio button, checked while both its border styles are
-//   3, whose press action activates it as a click does.
+// - To assistive technology a button is checked while both its border styles are 3. On Linux it
+//   is a radio button (one of a set is chosen) whose press action activates it as a click does;
+//   on Windows a push button, as the system's own buttons are announced there.
 class Plinket {
 public:
     static constexpr int32_t kHotBorderStyle = 0x68030010;

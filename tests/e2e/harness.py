@@ -7,6 +7,7 @@ Everything started here is stopped by its process id when the session ends, and 
 SIGTERM from the kernel if this process dies first (a CTest timeout, say). Every wait is bounded."""
 
 import ctypes
+import functools
 import importlib.util
 import os
 import select
@@ -134,12 +135,19 @@ def read_ppm(data):
     return Image(width, height, data[position + 1 : position + 1 + width * height * 3])
 
 
-def mosaic_argb(size):
-    """The program's icon at size x size as ARGB numbers, row by row: the desktop icons' mosaic
-    (desktop/make-icons.py), opaque."""
+@functools.cache
+def make_icons():
+    """desktop/make-icons.py as a module: the desktop icons' mosaic and how it is scaled."""
     spec = importlib.util.spec_from_file_location("make_icons", ASSETS.parent / "desktop" / "make-icons.py")
     icons = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(icons)
+    return icons
+
+
+def mosaic_argb(size):
+    """The program's icon at size x size as ARGB numbers, row by row: the desktop icons' mosaic,
+    opaque."""
+    icons = make_icons()
     return [(255 << 24) | (r << 16) | (g << 8) | b for row in icons.scaled(icons.mosaic(), size) for r, g, b in row]
 
 

@@ -6,7 +6,6 @@ with the application id as its window class and the icon on its windows.
 Usage: install_test.py CMAKE BUILD_DIR APP_ID VERSION."""
 
 import configparser
-import importlib.util
 import os
 import shutil
 import subprocess
@@ -15,13 +14,11 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-from harness import WAIT_SECONDS, Failure, Session, check, read_map
+from harness import WAIT_SECONDS, Failure, Session, check, make_icons, mosaic_argb, read_map
 
 SOURCE = Path(__file__).resolve().parents[2]
 ICON_SIZES = (48, 64, 128)
-_spec = importlib.util.spec_from_file_location("make_icons", SOURCE / "desktop" / "make-icons.py")
-icons = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(icons)
+icons = make_icons()
 
 
 def validates(command, path):
@@ -83,25 +80,13 @@ def check_layout(prefix, app_id, version):
     return command
 
 
-def window_property(session, window, name, form):
-    result = subprocess.run(["xprop", "-id", str(window), "-notype", "-f", name, form, name], env=session.environment(),
-                            capture_output=True, text=True, timeout=WAIT_SECONDS, check=True)
-    return result.stdout.split("=", 1)[-1]
-
-
 def check_window_identity(session, window, app_id):
-    wm_class = window_property(session, window, "WM_CLASS", "8s")
-    check(wm_class.strip() == f'"tilemap-editor", "{app_id}"', f"window {window} has the class {wm_class}")
-    values = [int(value) for value in window_property(session, window, "_NET_WM_ICON", "32c").split(",")]
-    found = {}
-    while values:  # width, height, then width x height ARGB pixels, for each size
-        width, height = values[:2]
-        found[width, height] = values[2 : 2 + width * height]
-        values = values[2 + width * height :]
+    wm_class = session.property(window, "WM_CLASS", "8s")
+    check(wm_class == f'"tilemap-editor", "{app_id}"', f"window {window} has the class {wm_class}")
+    found = session.icons(window)
     for size in ICON_SIZES:
         check((size, size) in found, f"window {window} has no {size} x {size} icon, only {sorted(found)}")
-        argb = [(255 << 24) | (r << 16) | (g << 8) | b for row in icons.scaled(icons.mosaic(), size) for r, g, b in row]
-        check(found[size, size] == argb, f"the {size} x {size} icon of window {window} is not the mosaic")
+        check(found[size, size] == mosaic_argb(size), f"the {size} x {size} icon of window {window} is not the mosaic")
 
 
 def run_installed(prefix, app_id, version):

@@ -8,11 +8,13 @@
 #include "winlayer/form.h"
 #include "winlayer/handler.h"
 #include "winlayer/picture.h"
+#include "winlayer/testhooks.h"
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // One picture the map window drew: which tile, and where in its client area.
 struct Drawn {
@@ -69,3 +71,13 @@ struct Form1Probe {
         return -1;
     }
 };
+
+// Records each picture the probed map window draws, until the draw observer is replaced.
+inline void recordDrawing(const Form1Probe& probe, std::vector<Drawn>& drawn) {
+    winlayer::test::setDrawObserver([&probe, &drawn](const winlayer::Form& drawnOn,
+                                                     const winlayer::Picture& picture, int32_t x,
+                                                     int32_t y) {
+        if (&drawnOn == &probe.form)
+            drawn.push_back({probe.tileOf(picture), x, y});
+    });
+}

@@ -72,12 +72,7 @@ protected:
         palette = std::make_unique<Form2>();
         form = std::make_unique<Form1>(*palette);
         probe = std::make_unique<Form1Probe>(Form1Probe{*form});
-        winlayer::test::setDrawObserver([this](const winlayer::Form& drawnOn,
-                                               const winlayer::Picture& picture, int32_t x,
-                                               int32_t y) {
-            if (&drawnOn == form.get())
-                drawn.push_back({probe->tileOf(picture), x, y});
-        });
+        recordDrawing(*probe, drawn);
     }
 
     // Loads and shows the map window as start-up does, and waits until it is on screen.

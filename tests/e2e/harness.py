@@ -201,6 +201,9 @@ class Session:
         self.folder = self.root / folder_name
         self.elsewhere = self.root / "cwd"  # the program must not care where it is started from
         self.extra_env, self.launcher = {}, []
+        # Where the editor's standard error goes: "file" (read by stderr()), "broken-pipe" (a pipe
+        # whose reader is gone) or "closed".
+        self.stderr_to = "file"
         self.xvfb = self.editor = None
         self.display = None
         self.status = None
@@ -325,9 +328,15 @@ class Session:
         def prepare():
             if enter:
                 enter()
+            if self.stderr_to == "closed":
+                os.close(2)
             _die_with_parent()
 
         self.stderr_path = self.root / "stderr.txt"
+        sink = open(self.stderr_path, "wb")
+        if self.stderr_to == "broken-pipe":
+            reader, sink = os.pipe()
+            os.close(reader)
         # The wine process is the Windows process: its pid is the program's, its status the program's.
         self.editor = subprocess.Popen(
             (["wine"] if self.wine else []) + args,
@@ -335,10 +344,12 @@ class Session:
             env=self.environment(),
             stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
-            stderr=open(self.stderr_path, "wb"),
+            stderr=sink,
             pass_fds=pass_fds,
             preexec_fn=prepare,
         )
+        if isinstance(sink, int):
+            os.close(sink)
 
     def native_path(self, path):
         """How the program names a file: under Wine, the Linux file system is drive Z:."""

@@ -430,7 +430,7 @@ def stderr_nowhere(where):
         session.stderr_to = where
         with session:
             mapw, _ = session.arrange()
-            session.window("Tile [Mm]ap [Ee]ditor")
+            wait_until("the notice", lambda: session.windows("Tile [Mm]ap [Ee]ditor"))
             session.pointer_to(mapw, *session.cell_centre(0, 0))
             session.press()
             for row in range(1, 3):

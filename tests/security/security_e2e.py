@@ -185,7 +185,8 @@ class PrivateBus:
             self.log = folder.parent / "monitor.log"
             self.monitor = subprocess.Popen(["dbus-monitor", "--address", self.address],
                                             stdout=open(self.log, "wb"), stderr=subprocess.STDOUT)
-            wait_until("the bus monitor", lambda: self.log.stat().st_size > 0)
+            # The monitor has its name taken away once it monitors; what comes before is not seen.
+            wait_until("the bus monitor", lambda: "member=NameLost" in self.traffic())
         except BaseException:
             self.__exit__()
             raise
@@ -343,12 +344,15 @@ class MarkupSession(Session):
         return int(found[0]) if found else None
 
     def peak_memory_mib(self):
-        """The editor's peak resident memory so far, 0 before it has started."""
+        """The editor's peak resident memory so far, in MiB; 0 before it runs and after it ended."""
         editor = self.editor_process()
-        if editor is None:
-            return 0
-        status = Path(f"/proc/{editor}/status").read_text()
-        return int(re.search(r"^VmHWM:\s+(\d+) kB", status, re.M).group(1)) / 1024
+        try:
+            status = Path(f"/proc/{editor}/status").read_text() if editor else ""
+        except FileNotFoundError:  # just reaped
+            status = ""
+        # None before it has started, nor once it has ended (a zombie's status has no memory).
+        peak = re.search(r"^VmHWM:\s+(\d+) kB", status, re.M)
+        return int(peak.group(1)) / 1024 if peak else 0
 
 
 def box_image(session, box):

@@ -505,7 +505,9 @@ def planted_dlls(executable):
                 return True
 
             wait_until("every copy of the program to come up or end", settled, timeout=3 * WAIT_SECONDS)
-            ask_forms(session, alive=sum(process.poll() is None for *_, process in programs))
+            # Those that Wine loads a marker into end on the way; the others must all be reached.
+            ask_forms(session, sum(not (override and any(PLANTED_DLLS[name] for name in names))
+                                   for _, names, override, *_ in programs))
             faults = []
             for label, names, override, folder, process in programs:
                 expected = {name for name in names if override and PLANTED_DLLS[name]}
@@ -529,15 +531,15 @@ def planted_dlls(executable):
                 stop(process)
 
 
-def ask_forms(session, alive):
+def ask_forms(session, copies):
     """Has every copy of the program on the Windows desktop draw its forms and answer an accessible
-    object's request (tests/e2e/askforms.cpp); fails unless it reached the alive copies' forms."""
+    object's request (tests/e2e/askforms.cpp); fails unless it reached the forms of as many copies."""
     ask = os.environ["TILEMAP_ASK_FORMS"]
     asked = subprocess.run([wine_loader(ask), ask], env=dict(session.environment(), WINEDEBUG="-all"),
                            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=3 * WAIT_SECONDS)
     forms, buttons = map(int, asked.stdout.split() or (0, 0))
-    check(forms >= 2 * alive and buttons >= alive,
-          f"asked {forms} forms and {buttons} tile buttons of {alive} copies of the program: {asked.stderr}")
+    check(forms >= 2 * copies and buttons >= copies,
+          f"asked {forms} forms and {buttons} tile buttons of {copies} copies of the program: {asked.stderr}")
 
 
 TESTS = {

@@ -446,10 +446,12 @@ def markup_case(executable, name, target, map_bytes, icon):
         (shown, hidden), text = shown_and_harmless(session, box, name)
         if map_bytes is None:
             answer(session, box)
-            check(session.wait_for_exit() == 1, f"{name!r}: the editor did not end with status 1")
+            status = session.wait_for_exit()
+            check(status == 1, f"{name!r}: the editor ended with status {status}, not 1:\n{session.stderr()}")
         else:
             session.close_window(session.window("Form1"))
-            check(session.wait_for_exit() == 0, f"{name!r}: the editor did not end with status 0")
+            status = session.wait_for_exit()
+            check(status == 0, f"{name!r}: the editor ended with status {status}, not 0:\n{session.stderr()}")
         expected = plain_box_image(session, icon, text)
         if hidden != (0, 0):  # a notice centred over a map window at the screen's edge
             expected = blacked_out(expected, *hidden)

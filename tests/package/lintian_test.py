@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Runs lintian on the Debian package, informational tags included, and fails on every tag but
 the informational ones explained below. Its hardening tags (no PIE, no RELRO, no BIND_NOW, no
-fortified functions) are among those that fail. Usage: lintian_test.py DEB."""
+fortified functions) are among those that fail, unless the build is not hardened on purpose (the
+sanitizer build: TILEMAP_HARDENING off). Usage: lintian_test.py DEB [--unhardened]."""
 
 import re
 import subprocess
@@ -23,19 +24,21 @@ EXPLAINED = {
 TAG_LINE = re.compile(r"^([EWIPX]): [^:]+: (\S+)")
 
 
-def unexplained(output):
+def unexplained(output, hardened):
     """The lines of lintian's output that name a tag not explained, or one that is not informational."""
     faults = []
     for line in output.splitlines():
         if match := TAG_LINE.match(line):
             severity, tag = match.groups()
-            if severity != "I" or tag not in EXPLAINED:
+            expected = tag in EXPLAINED or (not hardened and tag.startswith("hardening-"))
+            if severity != "I" or not expected:
                 faults.append(line)
     return faults
 
 
 def main(argv):
-    (deb,) = argv
+    deb, *options = argv
+    hardened = "--unhardened" not in options
     run = subprocess.run(["lintian", "--display-info", deb], capture_output=True, text=True,
                          timeout=TIMEOUT_SECONDS)
     print(run.stdout, end="")
@@ -43,7 +46,7 @@ def main(argv):
         print(run.stderr, end="", file=sys.stderr)
         print(f"lintian failed with status {run.returncode}", file=sys.stderr)
         return 1
-    if faults := unexplained(run.stdout):
+    if faults := unexplained(run.stdout, hardened):
         print("tags not explained in lintian_test.py:\n" + "\n".join(faults), file=sys.stderr)
         return 1
     for tag, reason in EXPLAINED.items():

@@ -2,7 +2,8 @@
 """Unpacks the Debian package into a throw-away root (dpkg -x) and checks it: its name, version,
 architecture and the dependencies dpkg-shlibdeps found, no RUNPATH or RPATH in the program, its
 stack protector, the installed tree as install_test.py checks it, and the installed program
-started under Xvfb on its sample map. Usage: package_test.py DEB APP_ID VERSION."""
+started under Xvfb on its sample map. Usage: package_test.py DEB APP_ID VERSION [--unhardened]
+(a build without TILEMAP_HARDENING, whose program has no stack protector to check)."""
 
 import subprocess
 import sys
@@ -45,14 +46,16 @@ def check_no_runpath(program):
 
 
 def main(argv):
-    deb, app_id, version = argv
+    deb, app_id, version, *options = argv
+    hardened = "--unhardened" not in options
 
     def unpack_and_run(root):
         check_control(deb, version)
         subprocess.run(["dpkg", "-x", deb, str(root)], check=True, timeout=WAIT_SECONDS)
         program = root / "usr" / "libexec" / "tilemap-editor" / "tilemap-editor"
         check_no_runpath(program)
-        check_stack_protector(program)
+        if hardened:
+            check_stack_protector(program)
         check((root / "usr" / "share" / "doc" / "tilemap-editor" / "copyright").exists(), "no copyright file")
         run_installed(root / "usr", app_id, version)
 

@@ -12,7 +12,7 @@ class Plinket::Look {
 public:
     int32_t mBorder = Flat;
     int32_t mHotBorder = Raised;
-    int32_t mAlignment = 1;
+    int32_t mAlignment = Centred;
     bool mFocusRect = true;
     uint32_t mForeColor = 0x000000;    // 0xRRGGBB
     uint32_t mHotForeColor = 0x000000; // 0xRRGGBB

@@ -18,8 +18,9 @@ class Picture;
 
 namespace detail {
 
-// Everything the windowing layer keeps while the program runs. The Application owns the one
-// instance, so its lifetime is the program's and nothing outlives it for tests to reset.
+// Everything the windowing layer keeps while the program runs, but for the backends' caches and
+// values made once for the process (see runtime.cpp). The Application owns the one instance, so
+// its lifetime is the program's and nothing outlives it for tests to reset.
 struct Runtime {
     Runtime();
     ~Runtime();

@@ -120,9 +120,9 @@ private:
     QPoint pictureOrigin(QSize picture) const {
         const QSize room = size() - picture;
         switch (mAlignment) {
-        case 0:
+        case TopLeft:
             return {kMargin, kMargin};
-        case 2:
+        case BottomRight:
             return {room.width() - kMargin, room.height() - kMargin};
         default:
             return {room.width() / 2, room.height() / 2};

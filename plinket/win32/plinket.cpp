@@ -210,9 +210,9 @@ private:
         const int roomX = area.right - area.left - device(picture.width());
         const int roomY = area.bottom - area.top - device(picture.height());
         switch (mAlignment) {
-        case 0:
+        case TopLeft:
             return {device(kMargin), device(kMargin)};
-        case 2:
+        case BottomRight:
             return {roomX - device(kMargin), roomY - device(kMargin)};
         default:
             return {roomX / 2, roomY / 2};

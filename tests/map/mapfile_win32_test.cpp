@@ -13,11 +13,14 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace tilemap;
 namespace fs = std::filesystem;
@@ -127,6 +130,59 @@ TEST_F(MapFileOnWindows, SaveKeepsTheAttributes) {
     EXPECT_EQ(readBytes(target()), sampleFile());
     EXPECT_EQ(::GetFileAttributesW(target().c_str()) & FILE_ATTRIBUTE_HIDDEN,
               DWORD{FILE_ATTRIBUTE_HIDDEN});
+}
+
+// A file's DACL as text (SDDL), "" where it cannot be read.
+std::wstring daclText(const fs::path& path) {
+    DWORD size = 0;
+    ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<unsigned char> bytes(size);
+    wchar_t* text = nullptr;
+    if (size == 0 ||
+        !::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, bytes.data(), size, &size) ||
+        !::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            bytes.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        return {};
+    }
+    std::wstring result = text;
+    ::LocalFree(text);
+    return result;
+}
+
+// Wine keeps a file's DACL only as far as its Unix mode bits go (the owner, the group, everyone),
+// so the DACL here is one it keeps: the owner and the system alone, nothing for everyone else. A
+// save that moved a new file over the old one gave everyone read again. (Wine 8 has no named
+// streams, which Windows' ReplaceFileW keeps: there a name with a colon is a file of its own.)
+TEST_F(MapFileOnWindows, SaveKeepsTheAccessRights) {
+    writeBytes(target(), "the map as it was\r\n");
+    HANDLE token = nullptr;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    ASSERT_TRUE(::GetTokenInformation(token, TokenUser, user.data(), size, &size));
+    ::CloseHandle(token);
+    wchar_t* sid = nullptr;
+    ASSERT_TRUE(
+        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid));
+    const std::wstring sddl = L"D:P(A;;FA;;;SY)(A;;FA;;;" + std::wstring(sid) + L")";
+    ::LocalFree(sid);
+    PSECURITY_DESCRIPTOR ownerOnly = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        sddl.c_str(), SDDL_REVISION_1, &ownerOnly, nullptr));
+    const HANDLE file = ::CreateFileW(target().c_str(), WRITE_DAC, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, ownerOnly));
+    ::CloseHandle(file);
+    ::LocalFree(ownerOnly);
+    const std::wstring before = daclText(target());
+    ASSERT_EQ(before.find(L";;;WD)"), std::wstring::npos) << "everyone may still read the file";
+
+    writeMapFile(mMap, target());
+    EXPECT_EQ(readBytes(target()), sampleFile());
+    EXPECT_EQ(daclText(target()), before);
+    EXPECT_EQ(snapshot().size(), 1u);
 }
 
 TEST_F(MapFileOnWindows, FailedSavesLeaveTheFolderAsItWas) {

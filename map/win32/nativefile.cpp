@@ -196,6 +196,10 @@ void TemporaryFile::replaceTarget() {
     mReplaced = true;
 }
 
+// ERROR_NO_SUCH_DEVICE, which MinGW's headers lack: a device that is not there. Wine gives it for
+// a Unix socket, or a terminal it cannot open (ENXIO), a link to one included.
+constexpr DWORD kNoSuchDevice = 433;
+
 // Why a file cannot be opened, in the same words as on Linux where Windows has the same reason.
 std::string openErrorText(DWORD error) {
     switch (error) {
@@ -204,6 +208,8 @@ std::string openErrorText(DWORD error) {
         return std::generic_category().message(ENOENT);
     case ERROR_ACCESS_DENIED:
         return std::generic_category().message(EACCES);
+    case kNoSuchDevice:
+        return "it is not a regular file";
     default:
         return systemMessage(error);
     }

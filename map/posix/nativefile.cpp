@@ -110,8 +110,9 @@ struct Attribute {
 
 // The old file's extended attributes, its access ACL last. Security labels are left out: the
 // system's policy gives the new file its own, and a file capability goes with any write anyway.
-// Returns 0, or the error that keeps them from being read (EACCES: user attributes need read
-// permission). A file system without extended attributes has none.
+// Trusted ones are listed to root alone, who keeps them; no one else can know of them. Returns 0,
+// or the error that keeps them from being read (EACCES: user attributes need read permission). A
+// file system without extended attributes has none.
 int readAttributes(const fs::path& path, std::vector<Attribute>& attributes) {
     attributes.clear();
     const ssize_t listed = ::listxattr(path.c_str(), nullptr, 0);
@@ -364,9 +365,10 @@ bool Save::fillTemporary() {
     return true;
 }
 
-// The ACL comes last: until then the file is the saver's alone (0600), and once it is set the
-// file's rights are the old file's, never more in between; an attribute set after it could be
-// refused by it. A file without an ACL of its own gets none from the folder's default ACL.
+// The ACL comes last: until then only the file's owner may open it (0600, which masks a default
+// ACL's entries to nothing), and once it is set the rights are the old file's, never more in
+// between; an attribute set after it could be refused by it. A file without an ACL of its own
+// gets none from the folder's default ACL.
 bool Save::copyAttributes() {
     const bool acl =
         std::any_of(mAttributes.begin(), mAttributes.end(),

@@ -346,10 +346,10 @@ int Save::createNamed(mode_t mode) {
 // False when the temporary file cannot be given all the old file keeps.
 bool Save::fillTemporary() {
     if (mExists) {
-        // Whoever saves, the file stays its owner's; where the process may not give it away
-        // (not root, or not a member of the group), it becomes the saver's.
-        [[maybe_unused]] const int ignored = ::fchown(mFd, mOld.st_uid, mOld.st_gid);
-        if (!copyAttributes()) {
+        // Whoever saves, the file stays its owner's. Where the process may not give it away (not
+        // root, or not a member of the group), a new file would be the saver's, with the owner's
+        // and the group's rights (and ACL entries) moved to the saver and the saver's group.
+        if (::fchown(mFd, mOld.st_uid, mOld.st_gid) != 0 || !copyAttributes()) {
             return false;
         }
         // After fchown, which may clear permission bits, and after the ACL: with one, the group

@@ -741,28 +741,50 @@ TEST(WriteMapFileUmask, OtherThreadsFilesKeepTheirMode) {
     EXPECT_EQ(wrongMode, 0) << "of " << created << " files";
 }
 
-// A sticky folder that anyone may write, such as /tmp, lets only a file's owner replace it; a
-// file that others may write is then written in place. Arranging another user's file needs root,
-// and the save runs as user nobody.
-TEST(SaveByAnotherUser, WritableFileInAStickyFolderIsWrittenInPlace) {
+// Another user's file that the saver may write stays its owner's, written in place: a sticky
+// folder that anyone may write, such as /tmp, lets only a file's owner replace it; and in any
+// folder a new file would be the saver's, the ACL's owner and group entries then the saver's and
+// the saver's group's. Arranging another user's file needs root.
+TEST(SaveByAnotherUser, FileStaysItsOwnersWrittenInPlace) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root can give the file to another user";
     }
-    const TempDir dir;
-    fs::permissions(dir.path(), fs::perms(01777));
-    oldMap(dir.path() / "MyMap.txt", fs::perms(0666));
-    const int status = runAs(65534, 65534, [&] {
-        try {
-            writeMapFile(TileMap::fromRows(test::kSampleRows), dir.path() / "MyMap.txt");
-            return true;
-        } catch (...) {
-            return false;
+    const struct {
+        const char* name;
+        fs::perms folderMode;
+        fs::perms fileMode;
+        const std::string* acl;
+        uid_t saver;
+    } cases[] = {
+        {"file others may write, in a sticky folder", fs::perms(01777), fs::perms(0666), nullptr,
+         65534},
+        {"file an ACL lets daemon write, in a folder anyone may write", fs::perms(0777),
+         fs::perms(0644), &kAclDaemonWrites, kDaemon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        fs::permissions(dir.path(), c.folderMode);
+        oldMap(dir.path() / "MyMap.txt", c.fileMode);
+        if (c.acl != nullptr) {
+            setAttribute(dir.path() / "MyMap.txt", "system.posix_acl_access", *c.acl);
+            if (IsSkipped()) {
+                return;
+            }
         }
-    });
-    EXPECT_EQ(status, 0) << "the save failed (1) or could not become nobody (2)";
-    const Snapshot saved = snapshot(dir.path());
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved.at("MyMap.txt"), (Entry{"file", 0666, 0, 0, crLf(sampleLines()), {}}));
+        Snapshot expected = snapshot(dir.path());
+        expected["MyMap.txt"].content = crLf(sampleLines());
+        const int status = runAs(c.saver, c.saver, [&] {
+            try {
+                writeMapFile(TileMap::fromRows(test::kSampleRows), dir.path() / "MyMap.txt");
+                return true;
+            } catch (...) {
+                return false;
+            }
+        });
+        EXPECT_EQ(status, 0) << "the save failed (1) or could not become the saver (2)";
+        EXPECT_EQ(snapshot(dir.path()), expected);
+    }
 }
 
 // A file system without extended attributes (ramfs) has nothing to keep: the save is the usual

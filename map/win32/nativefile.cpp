@@ -182,15 +182,24 @@ void TemporaryFile::replaceTarget() {
         fail("cannot set the attributes of the temporary file", ::GetLastError());
     }
     // ReplaceFileW keeps what the new file lacks: named streams, the creation time, the short
-    // name, the object id. A target gone meanwhile is created by the move.
+    // name, the object id. A target gone meanwhile is created by the move, and so is one that
+    // ReplaceFileW removed before it failed to rename the new file.
     if (!exists || !::ReplaceFileW(target, mPath.c_str(), nullptr, 0, nullptr, nullptr)) {
         const DWORD error = exists ? ::GetLastError() : ERROR_FILE_NOT_FOUND;
-        if (error != ERROR_FILE_NOT_FOUND) {
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
             fail("cannot replace the file", error);
         }
         if (!::MoveFileExW(mPath.c_str(), target,
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            fail("cannot replace the file", ::GetLastError());
+            const DWORD moveError = ::GetLastError();
+            // The old map is gone: the new one stays where it is, the only copy.
+            mReplaced = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+            if (mReplaced) {
+                throw MapFileError("cannot save " + pathText(mTarget) + ": the old file is gone, " +
+                                   "the new one is " + pathText(mPath) + ": " +
+                                   systemMessage(moveError));
+            }
+            fail("cannot replace the file", moveError);
         }
     }
     mReplaced = true;

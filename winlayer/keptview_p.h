@@ -3,6 +3,10 @@
 // on every backend. Not for forms or controls.
 #pragma once
 
+#include "winlayer/keptimage_p.h"
+
+#include <cstdint>
+
 namespace winlayer::detail {
 
 // Whether the form's Paint is running, whether a handler drew, and whether the kept image is
@@ -17,10 +21,25 @@ public:
         Whole    // the whole view, asked for again from Paint
     };
 
+    explicit KeptView(uint32_t background, AllocatePixels allocate = {})
+        : mImage(background, std::move(allocate)) {}
+
+    KeptImage& image() { return mImage; }
+    const KeptImage& image() const { return mImage; }
+
     bool inPaint() const { return mInPaint; }
     void setInPaint(bool inPaint) { mInPaint = inPaint; }
-    // A picture went into the kept image.
-    void noteDrawn() { mDrewInHandler = true; }
+
+    // Draws into the kept image; outside Paint, what changed is to be shown when the outermost
+    // handler returns.
+    void draw(const Picture& picture, int32_t x, int32_t y) {
+        const PixelRect drawn = mImage.draw(picture, x, y);
+        if (drawn.isEmpty())
+            return;
+        mDrewInHandler = true;
+        if (!mInPaint)
+            mImage.addToShow(drawn);
+    }
 
     // After the outermost handler: what is to be shown now.
     Show finishHandler(bool handlerFailed) {
@@ -38,6 +57,7 @@ public:
     }
 
 private:
+    KeptImage mImage;
     bool mInPaint = false;
     bool mDrewInHandler = false;
     bool mIncomplete = false;

@@ -59,4 +59,13 @@ if(TILEMAP_BUILD_TESTS)
     add_subdirectory(tests/win32)
     add_subdirectory(tests/behaviour)
     add_subdirectory(tests/winlayer)
+    if(TILEMAP_BUILD_BENCHMARKS)
+        # The drawing benchmark, the same program as on Linux, through the Win32 test driver.
+        add_executable(drawing_bench bench/drawing_bench.cpp $<TARGET_OBJECTS:tileresources>)
+        target_link_libraries(drawing_bench PRIVATE test_driver tilemap_warnings)
+        set_target_properties(drawing_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                       ${PROJECT_BINARY_DIR}/bench)
+        add_test(NAME bench.drawing_smoke COMMAND drawing_bench --quick)
+        set_tests_properties(bench.drawing_smoke PROPERTIES RESOURCE_LOCK wine-desktop TIMEOUT 120)
+    endif()
 endif()

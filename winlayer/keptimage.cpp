@@ -23,6 +23,48 @@ std::unique_ptr<PixelMemory> plainMemory(int width, int height) {
     return std::make_unique<PlainMemory>(std::size_t(width) * std::size_t(height));
 }
 
+// The rows of a picture, copied in 16- or 32-byte moves (the last one of a row overlapping the
+// one before): what the compiler makes of a copy of known size. A call to memcpy for each of a
+// tile's 39 short rows costs about half as much again as the copying itself.
+template <std::size_t kMove>
+inline void copyRows(uint32_t* target, std::size_t targetStride, const uint32_t* source,
+                     std::size_t sourceStride, std::size_t count, std::size_t rows) {
+    constexpr std::size_t kPixels = kMove / sizeof(uint32_t);
+    for (std::size_t row = 0; row < rows; ++row, target += targetStride, source += sourceStride) {
+        if (count < kPixels) {
+            for (std::size_t i = 0; i < count; ++i)
+                target[i] = source[i];
+            continue;
+        }
+        std::size_t i = 0;
+        for (; i + kPixels < count; i += kPixels)
+            std::memcpy(target + i, source + i, kMove);
+        std::memcpy(target + count - kPixels, source + count - kPixels, kMove);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where the processor has AVX its 32-byte moves copy about a fifth faster than 16-byte ones.
+__attribute__((target("avx"))) void copyRowsWide(uint32_t* target, std::size_t targetStride,
+                                                const uint32_t* source, std::size_t sourceStride,
+                                                std::size_t count, std::size_t rows) {
+    copyRows<32>(target, targetStride, source, sourceStride, count, rows);
+}
+
+const bool kHasAvx = __builtin_cpu_supports("avx");
+#endif
+
+void copyPixels(uint32_t* target, std::size_t targetStride, const uint32_t* source,
+                std::size_t sourceStride, std::size_t count, std::size_t rows) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasAvx) {
+        copyRowsWide(target, targetStride, source, sourceStride, count, rows);
+        return;
+    }
+#endif
+    copyRows<16>(target, targetStride, source, sourceStride, count, rows);
+}
+
 // More rectangles than this to show are shown as their bounding rectangle.
 constexpr std::size_t kMaxToShow = 8;
 
@@ -100,13 +142,12 @@ PixelRect KeptImage::draw(const Picture& picture, int32_t x, int32_t y) {
     const int64_t bottom = std::min<int64_t>(int64_t{y} + data->height, mHeight);
     if (left >= right || top >= bottom)
         return {};
-    const std::size_t rowBytes = std::size_t(right - left) * sizeof(uint32_t);
     const uint32_t* source = data->pixels.data() + std::size_t(top - y) * std::size_t(data->width) +
                              std::size_t(left - x);
     uint32_t* target =
         mMemory->pixels() + std::size_t(top) * std::size_t(mStride) + std::size_t(left);
-    for (int64_t row = top; row < bottom; ++row, source += data->width, target += mStride)
-        std::memcpy(target, source, rowBytes);
+    copyPixels(target, std::size_t(mStride), source, std::size_t(data->width),
+               std::size_t(right - left), std::size_t(bottom - top));
     return {int(left), int(top), int(right), int(bottom)};
 }
 
@@ -136,12 +177,6 @@ void KeptImage::addToShow(const PixelRect& rect) {
             all = united(all, part);
         mToShow.assign(1, all);
     }
-}
-
-std::vector<PixelRect> KeptImage::takeToShow() {
-    std::vector<PixelRect> taken;
-    taken.swap(mToShow);
-    return taken;
 }
 
 uint32_t KeptImage::pixel(int x, int y) const {

@@ -95,7 +95,7 @@ public:
     // The region to show: rectangles drawn since it was last taken, merged where that covers no
     // more pixels (tiles side by side), and into their bounding rectangle past a few.
     void addToShow(const PixelRect& rect);
-    std::vector<PixelRect> takeToShow();
+    const std::vector<PixelRect>& toShow() const { return mToShow; }
     void clearToShow() { mToShow.clear(); }
 
     // The kept pixel at (x, y) of the client area (the background beyond the kept part), as

@@ -228,27 +228,32 @@ TEST(KeptImage, APictureThatCannotBeDrawnIsRefusedWhenMade) {
 
 TEST(KeptImage, TheRegionToShowJoinsNeighboursAndStaysSmall) {
     KeptImage image(kBackground);
+    const auto take = [&image] {
+        const std::vector<PixelRect> shown = image.toShow();
+        image.clearToShow();
+        return shown;
+    };
     image.resizeClient(819, 819);
     const Picture tile = pattern(39, 39);
     // A view drawn column by column: one rectangle.
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 4; ++row)
             image.addToShow(image.draw(tile, 39 * column, 39 * row));
-    EXPECT_EQ(image.takeToShow(), (std::vector<PixelRect>{{0, 0, 117, 156}}));
-    EXPECT_TRUE(image.takeToShow().empty());
+    EXPECT_EQ(image.toShow(), (std::vector<PixelRect>{{0, 0, 117, 156}}));
+    image.clearToShow();
     // Two cells apart stay two; the same cell twice is one.
     image.addToShow(image.draw(tile, 0, 0));
     image.addToShow(image.draw(tile, 390, 390));
     image.addToShow(image.draw(tile, 0, 0));
-    EXPECT_EQ(image.takeToShow(), (std::vector<PixelRect>{{390, 390, 429, 429}, {0, 0, 39, 39}}));
+    EXPECT_EQ(take(), (std::vector<PixelRect>{{390, 390, 429, 429}, {0, 0, 39, 39}}));
     // Scattered past a few: their bounding rectangle.
     for (int cell = 0; cell < 9; ++cell)
         image.addToShow(image.draw(tile, 78 * cell, 78 * cell));
-    EXPECT_EQ(image.takeToShow(), (std::vector<PixelRect>{{0, 0, 663, 663}}));
+    EXPECT_EQ(take(), (std::vector<PixelRect>{{0, 0, 663, 663}}));
     // A resize shows the whole view anew.
     image.addToShow(image.draw(tile, 0, 0));
     image.resizeClient(800, 800);
-    EXPECT_TRUE(image.takeToShow().empty());
+    EXPECT_TRUE(take().empty());
 }
 
 TEST(KeptImage, CopiesTheKeptPartOfARectangle) {

@@ -43,6 +43,9 @@ int modifierKeys(Qt::KeyboardModifiers modifiers) {
     return result;
 }
 
+// Enough for the cells a drag paints between two paints; past it Qt is asked for each.
+constexpr std::size_t kMaxAsked = 16;
+
 PointF positionOf(const QMouseEvent* event) {
     return {event->position().x(), event->position().y()};
 }
@@ -94,11 +97,20 @@ void ClientArea::finishDrawing(bool handlerFailed) {
     case KeptView::Show::Nothing:
         break;
     case KeptView::Show::Drawn:
-        for (const PixelRect& rect : mView.image().takeToShow()) {
+        for (const PixelRect& rect : mView.image().toShow()) {
+            const auto inside = [&rect](const PixelRect& asked) {
+                return asked.left <= rect.left && asked.top <= rect.top &&
+                       asked.right >= rect.right && asked.bottom >= rect.bottom;
+            };
+            if (std::any_of(mAsked.begin(), mAsked.end(), inside))
+                continue;
             const QRect shown(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
             mToShow += shown;
             update(shown);
+            if (mAsked.size() < kMaxAsked)
+                mAsked.push_back(rect);
         }
+        mView.image().clearToShow();
         break;
     case KeptView::Show::Whole:
         mView.image().clearToShow();
@@ -121,6 +133,7 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     // A paint that only shows what handlers already drew needs no Paint event of the form.
     const bool onlyShowing = (event->region() - mToShow).isEmpty();
     mToShow = QRegion();
+    mAsked.clear();
     if (!onlyShowing) {
         mView.setInPaint(true);
         FormEvents::paint(mForm);
@@ -138,6 +151,7 @@ void ClientArea::paintEvent(QPaintEvent* event) {
 void ClientArea::resizeEvent(QResizeEvent* event) {
     mView.image().resizeClient(event->size().width(), event->size().height());
     mToShow = QRegion();
+    mAsked.clear();
     FormEvents::resize(mForm);
 }
 

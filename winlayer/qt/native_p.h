@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QScrollBar;
 
@@ -29,6 +30,7 @@ namespace winlayer {
 class Label::Native final : public QLabel {
 public:
     using QLabel::QLabel;
+    std::string caption; // as given: read back at every painted cell
 };
 
 class Application::Native {
@@ -93,6 +95,9 @@ private:
     KeptView mView;
     QImage mKeptImage;
     QRegion mToShow;
+    // Some of the rectangles in mToShow, to skip asking Qt again for one it is already to show
+    // (a drag back and forth between two cells before the next paint).
+    std::vector<PixelRect> mAsked;
     std::optional<PointF> mLastPointer;
 };
 

@@ -277,14 +277,17 @@ void Form::Native::finishDrawing(bool handlerFailed) {
     case detail::KeptView::Show::Drawn:
         break;
     }
-    const std::vector<detail::PixelRect> toShow = mView.image().takeToShow();
-    if (toShow.empty() || !::IsWindowVisible(mWindow))
+    detail::KeptImage& image = mView.image();
+    if (image.toShow().empty() || !::IsWindowVisible(mWindow)) {
+        image.clearToShow();
         return;
+    }
     // Shown at once, straight from the kept image: no Paint is needed for it.
     HDC screen = ::GetDC(mWindow);
-    for (const detail::PixelRect& part : toShow)
+    for (const detail::PixelRect& part : image.toShow())
         detail::showKept(screen, mKeptDc, RECT{part.left, part.top, part.right, part.bottom});
     ::ReleaseDC(mWindow, screen);
+    image.clearToShow();
 }
 
 void Form::Native::paint() {

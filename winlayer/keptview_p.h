@@ -6,13 +6,15 @@
 #include "winlayer/keptimage_p.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace winlayer::detail {
 
-// Whether the form's Paint is running, whether a handler drew, and whether the kept image is
-// incomplete: a handler failed part-way through drawing, so the image lacks what it did not get
-// to. The next handler that draws successfully asks for the whole view again (running Paint), so
-// a mended cell brings back the rest of the view; a successful Paint makes it complete.
+// A client area's kept image, whether the form's Paint is running, whether a handler drew, and
+// whether the kept image is incomplete: a handler failed part-way through drawing, so the image
+// lacks what it did not get to. The next handler that draws successfully asks for the whole view
+// again (running Paint), so a mended cell brings back the rest of the view; a successful Paint
+// makes it complete.
 class KeptView {
 public:
     enum class Show {
@@ -34,6 +36,7 @@ public:
     // handler returns.
     void draw(const Picture& picture, int32_t x, int32_t y) {
         const PixelRect drawn = mImage.draw(picture, x, y);
+        // A picture wholly outside the kept part is no drawing: nothing to show, nothing mended.
         if (drawn.isEmpty())
             return;
         mDrewInHandler = true;

@@ -183,12 +183,6 @@ void KeptImage::addToShow(const PixelRect& rect) {
     }
 }
 
-uint32_t KeptImage::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
-        return mBackground;
-    return mMemory->pixels()[std::size_t(y) * std::size_t(mStride) + std::size_t(x)];
-}
-
 void KeptImage::copy(const PixelRect& rect, uint32_t* target, int targetStride) const {
     const PixelRect part = intersected(rect, {0, 0, mWidth, mHeight});
     if (part.isEmpty())

@@ -98,9 +98,6 @@ public:
     const std::vector<PixelRect>& toShow() const { return mToShow; }
     void clearToShow() { mToShow.clear(); }
 
-    // The kept pixel at (x, y) of the client area (the background beyond the kept part), as
-    // 0xffRRGGBB.
-    uint32_t pixel(int x, int y) const;
     // Copies the part of the rectangle inside the kept part to target (targetStride pixels a
     // row, the rectangle's top-left at target[0]).
     void copy(const PixelRect& rect, uint32_t* target, int targetStride) const;

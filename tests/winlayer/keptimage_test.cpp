@@ -55,11 +55,10 @@ struct Model {
     }
 };
 
+// The client's pixels as the kept image shows them: the background beyond the kept part.
 std::vector<uint32_t> shown(const KeptImage& image, int width, int height) {
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels.push_back(image.pixel(x, y));
+    std::vector<uint32_t> pixels(std::size_t(width) * std::size_t(height), image.background());
+    image.copy({0, 0, width, height}, pixels.data(), width);
     return pixels;
 }
 
@@ -191,7 +190,6 @@ TEST(KeptImage, DrawingIsClippedOnceByTheKeptPart) {
         Model model(24, 16);
         model.draw(picture, c.x, c.y);
         EXPECT_EQ(shown(image, 24, 16), model.pixels);
-        EXPECT_EQ(image.pixel(24, 0), kBackground) << "beyond the kept part";
     }
 }
 

@@ -256,10 +256,19 @@ void Form::Native::close() {
     ::SendMessageW(mWindow, WM_CLOSE, 0, 0);
 }
 
-uint32_t Form::Native::keptPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= mClientWidth || y >= mClientHeight)
-        return 0;
-    return mView.image().pixel(x, y) & ~kOpaque;
+std::vector<uint32_t> Form::Native::keptPixels(int x, int y, int width, int height) const {
+    const detail::KeptImage& image = mView.image();
+    std::vector<uint32_t> pixels(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)),
+                                 image.background());
+    image.copy({x, y, x + width, y + height}, pixels.data(), width);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            uint32_t& pixel = pixels[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+            const bool inClient = x + column >= 0 && y + row >= 0 && x + column < mClientWidth &&
+                                  y + row < mClientHeight;
+            pixel = inClient ? pixel & ~kOpaque : 0;
+        }
+    return pixels;
 }
 
 void Form::Native::drawPicture(const Picture& picture, int x, int y) {

@@ -132,9 +132,10 @@ public:
     // lies outside it now.
     SIZE windowSizeFor(int clientWidth, int clientHeight) const;
 
-    // The client area's logical pixel at (x, y) as the kept image shows it (the background
-    // beyond the image), 0x00RRGGBB; for tests.
-    uint32_t keptPixel(int x, int y) const;
+    // The client area's logical pixels in the rectangle at (x, y), row by row, as the kept image
+    // shows them (the background beyond the image, 0 outside the client area), 0x00RRGGBB; for
+    // tests.
+    std::vector<uint32_t> keptPixels(int x, int y, int width, int height) const;
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -43,7 +43,9 @@ Runtime* runtime();
 void addForm(Form& form);
 void removeForm(Form& form) noexcept;
 
-// Runs a form's event handlers through the handler runner; the backends call these.
+// Runs a form's event handlers through the handler runner; the backends call these. A handler
+// that captures more than a pointer is passed by reference: copied into the std::function it
+// would be allocated, at every pointer move.
 struct FormEvents {
     static void paint(Form& form) {
         runHandler([&] { form.onPaint(); });
@@ -52,13 +54,16 @@ struct FormEvents {
         runHandler([&] { form.onResize(); });
     }
     static void pointerPress(Form& form, int button, int modifiers, double x, double y) {
-        runHandler([&] { form.onPointerPress(button, modifiers, x, y); });
+        const auto handler = [&] { form.onPointerPress(button, modifiers, x, y); };
+        runHandler(std::cref(handler));
     }
     static void pointerMove(Form& form, int buttons, int modifiers, double x, double y) {
-        runHandler([&] { form.onPointerMove(buttons, modifiers, x, y); });
+        const auto handler = [&] { form.onPointerMove(buttons, modifiers, x, y); };
+        runHandler(std::cref(handler));
     }
     static void pointerRelease(Form& form, int button, int modifiers, double x, double y) {
-        runHandler([&] { form.onPointerRelease(button, modifiers, x, y); });
+        const auto handler = [&] { form.onPointerRelease(button, modifiers, x, y); };
+        runHandler(std::cref(handler));
     }
     // Whether the window may close; runs Unload when it does.
     static bool closeRequested(Form& form) { return form.closeRequested(); }

@@ -100,6 +100,28 @@ def stacking(executable, wm):
         check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
 
 
+def active_window(session):
+    value = session.property("-root", "_NET_ACTIVE_WINDOW") or ""
+    return int(value.split("#")[-1], 16) if "#" in value else None
+
+
+def activation(executable, wm):
+    """The map window is the active window once both windows are up, and stays so: showing the
+    palette does not take the activation. Clicking a palette button still activates the palette."""
+    with Session(executable, PATTERN, wm=wm) as session:
+        mapw, palette = start(session)
+        wait_until("the map window to be the active window", lambda: active_window(session) == mapw)
+        seen = set()
+        for _ in range(10):
+            time.sleep(SETTLE / 5)
+            seen.add(active_window(session))
+        check(seen == {mapw}, f"active windows after start-up: {[hex(window or 0) for window in seen]}, "
+                              f"the map window is {mapw:#x}, the palette {palette:#x}")
+        session.choose_tile(5)
+        wait_until("the palette to be the active window after a click on it",
+                   lambda: active_window(session) == palette)
+
+
 def frame(session, window):
     """The window with the frame the window manager drew around it: left, top, right, bottom."""
     left, top, width, height = session.geometry(window)
@@ -236,6 +258,8 @@ def close(executable):
 TESTS = {
     "stacking-openbox": lambda executable: stacking(executable, "openbox"),
     "stacking-icewm": lambda executable: stacking(executable, "icewm"),
+    "active-openbox": lambda executable: activation(executable, "openbox"),
+    "active-fluxbox": lambda executable: activation(executable, "fluxbox"),
     "palette-hints": palette_hints,
     "placement-openbox": placement,
     "minimise-openbox": minimise_openbox,

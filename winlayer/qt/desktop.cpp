@@ -56,6 +56,39 @@ private:
     QPointer<QWidget> mTool;
 };
 
+// The owner keeps the activation when the program shows its tool window: a window manager that
+// focuses new transients anyway (fluxbox ignores the user time of 0 that Qt maps the tool window
+// with) is asked to give the activation back once the tool window is on screen, so that the
+// request comes after that focus.
+class OwnerKeepsActivation final : public QObject {
+public:
+    OwnerKeepsActivation(QWidget& tool, QWidget& owner)
+        : QObject(&tool)
+        , mTool(&tool)
+        , mOwner(&owner) {
+        tool.installEventFilter(this);
+        tool.windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Not a spontaneous show: that is the window system restoring the window.
+        if (watched == mTool && event->type() == QEvent::Show && !event->spontaneous())
+            mShowing = true;
+        if (mShowing && watched != mTool && event->type() == QEvent::Expose &&
+            mTool->windowHandle()->isExposed()) {
+            mShowing = false;
+            if (mOwner)
+                mOwner->activateWindow();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> mTool;
+    QPointer<QWidget> mOwner;
+    bool mShowing = false;
+};
+
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
@@ -126,10 +159,14 @@ private:
 } // namespace
 
 void makeOwned(QWidget& tool, QWidget& owner) {
+    // The keyboard stays with the owner: the tool window is activated by using it. (On X11 this
+    // maps it with a user time of 0, which tells the window manager not to focus it.)
+    tool.setAttribute(Qt::WA_ShowWithoutActivating);
     tool.winId();
     owner.winId();
     tool.windowHandle()->setTransientParent(owner.windowHandle());
     new OwnedWindowKeeper(tool, *owner.windowHandle());
+    new OwnerKeepsActivation(tool, owner);
 }
 
 void askForNoTaskbarEntry(QWidget& window) {

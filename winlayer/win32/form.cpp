@@ -477,6 +477,10 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_NCPAINT:
         mFramePainted = true;
         break;
+    case WM_MOUSEACTIVATE:
+        if (detail::declinesActivation(mForm, lParam))
+            return MA_NOACTIVATE;
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

@@ -104,6 +104,10 @@ HFONT guiFont();
 void prepareNotices();
 void postNotice(const std::wstring& title, const std::wstring& text);
 
+// Whether the form's window answers WM_MOUSEACTIVATE (its lParam given) with MA_NOACTIVATE: an
+// owned tool window declines the activation a window manager offers it with the pointer elsewhere.
+bool declinesActivation(const Form& form, LPARAM mouseActivate);
+
 } // namespace detail
 
 // The form's top-level window. Its client area keeps an image of everything drawn on it (a

@@ -5,7 +5,10 @@
 #include "map/tileset.h"
 #include "plinket/plinket.h"
 
+#include <ostream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,60 @@ TEST_F(Palette, TheSpaceKeyActivatesTheFocusedButton) {
     EXPECT_EQ(stylesOf(*palette, 5), kSelected);
     EXPECT_EQ(stylesOf(*palette, 0), kUnselected);
 }
+
+// The keys in the palette, as the keyboard gives them to the focused button: Tab and Shift+Tab go
+// through the buttons in tile order, round at the ends; the arrow keys go the same way (Right and
+// Down forward, Left and Up back); Space activates the focused button.
+struct KeyCase {
+    const char* name;
+    int16_t start; // the button that has the focus first
+    std::vector<driver::Key> keys;
+    std::vector<int16_t> focus; // the button with the focus after each key
+    std::string selected;       // the label at the end
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyCase& keyCase) {
+    return out << keyCase.name;
+}
+
+using driver::Key;
+
+class PaletteKeys : public Behaviour, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(PaletteKeys, MoveTheFocusAndActivate) {
+    const KeyCase& keyCase = GetParam();
+    start();
+    driver::focus(palette->abtnmTile(keyCase.start));
+    ASSERT_TRUE(driver::hasFocus(palette->abtnmTile(keyCase.start)));
+    for (std::size_t step = 0; step < keyCase.keys.size(); ++step) {
+        driver::pressKey(keyCase.keys[step]);
+        for (int16_t tile = 0; tile < 9; ++tile)
+            EXPECT_EQ(driver::hasFocus(palette->abtnmTile(tile)), tile == keyCase.focus[step])
+                << "button " << tile << " after key " << step + 1;
+    }
+    EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), keyCase.selected);
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaletteKeys,
+    testing::Values(
+        KeyCase{"Tab: tile order, round to the first",
+                0,
+                std::vector<Key>(9, Key::Tab),
+                {1, 2, 3, 4, 5, 6, 7, 8, 0},
+                "0"},
+        KeyCase{"Shift+Tab: back, round to the last",
+                2,
+                std::vector<Key>(4, Key::ShiftTab),
+                {1, 0, 8, 7},
+                "0"},
+        KeyCase{"arrows: Right and Down forward, Left and Up back, round at the ends",
+                7,
+                {Key::Right, Key::Down, Key::Down, Key::Up, Key::Left, Key::Left, Key::Up},
+                {8, 0, 1, 0, 8, 7, 6},
+                "0"},
+        KeyCase{"Space activates the focused button", 3, {Key::Down, Key::Space}, {4, 4}, "4"}));
 
 // The pictures are centred in the 57 x 49 buttons.
 constexpr int kPictureX = 9;

@@ -89,6 +89,14 @@ void update(winlayer::Form& form);
 void activate(Plinket& button);
 // Gives the button the keyboard focus and presses and releases Space.
 void pressSpace(Plinket& button);
+// Keys as the keyboard gives them (ShiftTab: Tab with Shift held).
+enum class Key { Tab, ShiftTab, Left, Right, Up, Down, Space };
+// Gives the button the keyboard focus, its window activated, as a click on it would.
+void focus(Plinket& button);
+// Presses and releases the key where the keyboard focus is, as a user's key comes, and runs what
+// the program does with it.
+void pressKey(Key key);
+bool hasFocus(const Plinket& button);
 // Moves the pointer onto the button's middle.
 void hover(Plinket& button);
 // The button as it draws itself now.

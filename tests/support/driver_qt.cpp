@@ -166,6 +166,48 @@ void pressSpace(Plinket& button) {
     settle();
 }
 
+void focus(Plinket& button) {
+    QAbstractButton* widget = buttonWidget(button);
+    widget->activateWindow();
+    widget->setFocus(Qt::MouseFocusReason);
+    settle();
+}
+
+void pressKey(Key key) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return;
+    switch (key) {
+    case Key::Tab:
+        QTest::keyClick(focused, Qt::Key_Tab);
+        break;
+    case Key::ShiftTab:
+        // What the X11 and Wayland platforms make of Tab with Shift held.
+        QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case Key::Left:
+        QTest::keyClick(focused, Qt::Key_Left);
+        break;
+    case Key::Right:
+        QTest::keyClick(focused, Qt::Key_Right);
+        break;
+    case Key::Up:
+        QTest::keyClick(focused, Qt::Key_Up);
+        break;
+    case Key::Down:
+        QTest::keyClick(focused, Qt::Key_Down);
+        break;
+    case Key::Space:
+        QTest::keyClick(focused, Qt::Key_Space);
+        break;
+    }
+    settle();
+}
+
+bool hasFocus(const Plinket& button) {
+    return buttonWidget(button)->hasFocus();
+}
+
 void hover(Plinket& button) {
     QAbstractButton* widget = buttonWidget(button);
     QTest::mouseMove(widget->window()->windowHandle(),

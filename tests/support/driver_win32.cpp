@@ -82,8 +82,7 @@ void settle() {
                 }
                 continue;
             }
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
+            winlayer::detail::handleQueued(message);
         }
     }
     --gSettling;
@@ -233,6 +232,58 @@ void pressSpace(Plinket& button) {
     ::SendMessageW(focused, WM_KEYDOWN, VK_SPACE, 0x00390001);
     ::SendMessageW(focused, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
     settle();
+}
+
+void focus(Plinket& button) {
+    const HWND window = buttonWindow(button);
+    ::SetForegroundWindow(::GetAncestor(window, GA_ROOT));
+    ::SetFocus(window);
+    settle();
+}
+
+void pressKey(Key key) {
+    const WORD virtualKey = [key] {
+        switch (key) {
+        case Key::Tab:
+        case Key::ShiftTab:
+            return WORD{VK_TAB};
+        case Key::Left:
+            return WORD{VK_LEFT};
+        case Key::Right:
+            return WORD{VK_RIGHT};
+        case Key::Up:
+            return WORD{VK_UP};
+        case Key::Down:
+            return WORD{VK_DOWN};
+        case Key::Space:
+            break;
+        }
+        return WORD{VK_SPACE};
+    }();
+    // Real input, so that the key state (Shift) is the system's as it comes.
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD code, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    const DWORD extended =
+        virtualKey == VK_TAB || virtualKey == VK_SPACE ? 0 : KEYEVENTF_EXTENDEDKEY;
+    if (key == Key::ShiftTab)
+        add(VK_SHIFT, 0);
+    add(virtualKey, extended);
+    add(virtualKey, extended | KEYEVENTF_KEYUP);
+    if (key == Key::ShiftTab)
+        add(VK_SHIFT, KEYEVENTF_KEYUP);
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    settle();
+}
+
+bool hasFocus(const Plinket& button) {
+    return ::GetFocus() == buttonWindow(button);
 }
 
 void hover(Plinket& button) {

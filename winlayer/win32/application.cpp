@@ -31,8 +31,8 @@ Application::Native::Native() {
 
 // Windows takes the program's name, version and icon from the executable's resources
 // (app/tilemap-editor.rc.in, made from the same id, version and mosaic as the Linux desktop's), and
-// groups its windows on the taskbar by the executable. An explicit AppUserModelID would load shell32
-// at start-up (25-37 ms under Wine 8, which ignores it) to say no more than that.
+// groups its windows on the taskbar by the executable. An explicit AppUserModelID would load
+// shell32 at start-up (25-37 ms under Wine 8, which ignores it) to say no more than that.
 Application::Application(int /*argc*/, char** /*argv*/, const Identity& /*identity*/)
     : mRuntime(std::make_unique<detail::Runtime>())
     , mNative(std::make_unique<Native>()) {}
@@ -47,12 +47,7 @@ int Application::runEvents() {
             return static_cast<int>(message.wParam);
         if (got < 0)
             return 1;
-        // Tab moves between a form's buttons, as in a dialog.
-        HWND active = ::GetActiveWindow();
-        if (active && ::IsDialogMessageW(active, &message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+        detail::handleQueued(message);
     }
 }
 
@@ -74,6 +69,15 @@ std::filesystem::path Application::executableDirectory() {
 }
 
 namespace detail {
+
+void handleQueued(MSG& message) {
+    // Tab moves between a form's buttons, as in a dialog.
+    HWND active = ::GetActiveWindow();
+    if (active && ::IsDialogMessageW(active, &message))
+        return;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+}
 
 void showErrorBox(Severity severity, const std::string& text) {
     if (severity == Severity::Fatal) {

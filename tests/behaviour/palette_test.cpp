@@ -233,6 +233,55 @@ TEST_F(Palette, ADisabledButtonShowsItsGreyedPicture) {
     EXPECT_NE(greyed, tileImage(4));
 }
 
+// The mean of the pixels' lightness, 0 to 765.
+int meanLightness(const driver::Image& image) {
+    long long sum = 0;
+    for (const uint32_t pixel : image.pixels)
+        sum += lightness(pixel);
+    return image.pixels.empty() ? -1 : int(sum / static_cast<long long>(image.pixels.size()));
+}
+
+uint32_t pixelAt(const driver::Image& image, int x, int y) {
+    return image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)];
+}
+
+// Switched to dark colours while running, the palette's face, its buttons and labels and the map
+// window's scroll bars show the new colours (unless a visual style draws the bars); the map's
+// tiles are pictures and keep theirs.
+TEST_F(Palette, FollowsTheDesktopColoursWhileRunning) {
+    start();
+    const driver::Image barBefore = driver::shownBar(*form, false);
+    ASSERT_GT(barBefore.width, 0);
+    {
+        const driver::DarkColours dark;
+        ASSERT_EQ(driver::background(*palette), driver::DarkColours::kFace);
+        const driver::Image shown = driver::shownClient(*palette);
+        ASSERT_EQ(shown.width, 137);
+        // Between the two columns of buttons, and the face of the idle button 1.
+        EXPECT_EQ(pixelAt(shown, 68, 100), driver::DarkColours::kFace);
+        EXPECT_EQ(pixelAt(shown, 8 + 1, 64 + 24), driver::DarkColours::kFace);
+        // The caption "Selected Tile Index": the dark face around light text, none of it black.
+        const driver::Image label = shown.crop(8, 232, 57, 25);
+        EXPECT_EQ(pixelAt(label, 56, 24), driver::DarkColours::kFace);
+        int light = 0;
+        for (const uint32_t pixel : label.pixels) {
+            EXPECT_NE(pixel, 0x000000u);
+            light += lightness(pixel) > 2 * lightness(driver::DarkColours::kFace);
+        }
+        EXPECT_GT(light, 20);
+
+        if (driver::barsFollowColours()) {
+            EXPECT_LT(meanLightness(driver::shownBar(*form, false)),
+                      meanLightness(barBefore) - 100);
+        }
+        EXPECT_EQ(driver::shownClient(*form).crop(0, 0, kTile, kTile),
+                  tileImage(patternTile(0, 0)));
+    }
+    // And back.
+    EXPECT_EQ(driver::shownBar(*form, false), barBefore);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(Palette, IgnoresCloseRequestsAndClosesWithTheMapWindow) {
     start();
     driver::requestClose(*palette);

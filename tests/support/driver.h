@@ -110,6 +110,33 @@ std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int
 // The colour of a client area where nothing is drawn.
 uint32_t background(const winlayer::Form& form);
 
+// What the window system shows now, the controls included: the form's client area, and a scroll
+// bar of the form.
+Image shownClient(const winlayer::Form& form);
+Image shownBar(const winlayer::Form& form, bool horizontal);
+// Whether the scroll bars are drawn in the desktop's colours: on Windows not under a visual style,
+// which draws them in its own (as it does Windows' own bars).
+bool barsFollowColours();
+
+// While it lives, the desktop's colours are a dark scheme, as a user may switch to while the
+// program runs (on Qt the application's palette, on Windows the system's colours); then the
+// colours before it again.
+class DarkColours {
+public:
+    static constexpr uint32_t kFace = 0x30343a; // windows and buttons
+    static constexpr uint32_t kText = 0xf0e0a0;
+
+    DarkColours();
+    ~DarkColours();
+    DarkColours(const DarkColours&) = delete;
+    DarkColours& operator=(const DarkColours&) = delete;
+
+    struct Saved;
+
+private:
+    std::unique_ptr<Saved> mSaved;
+};
+
 // The committed BMP file's pixels (assets/<name>), or an empty image if it cannot be read.
 Image bmpFile(const std::string& name);
 

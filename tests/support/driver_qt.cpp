@@ -236,6 +236,41 @@ std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int
         .pixels;
 }
 
+Image shownClient(const winlayer::Form& form) {
+    settle();
+    return imageOf(winlayer::qt::clientArea(form)->grab().toImage());
+}
+
+Image shownBar(const winlayer::Form& form, bool horizontal) {
+    settle();
+    QScrollBar* bar = barOf(form, horizontal);
+    return bar ? imageOf(bar->grab().toImage()) : Image{};
+}
+
+bool barsFollowColours() {
+    return true;
+}
+
+struct DarkColours::Saved {
+    QPalette palette;
+};
+
+DarkColours::DarkColours()
+    : mSaved(std::make_unique<Saved>(Saved{QApplication::palette()})) {
+    // The other roles are made from the button and window colours, as a style's dark scheme is.
+    QPalette dark(QColor::fromRgb(kFace), QColor::fromRgb(kFace));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, QColor::fromRgb(kText));
+    QApplication::setPalette(dark);
+    settle();
+}
+
+DarkColours::~DarkColours() {
+    QApplication::setPalette(mSaved->palette);
+    settle();
+}
+
 uint32_t background(const winlayer::Form& form) {
     return winlayer::qt::clientArea(form)->palette().color(QPalette::Window).rgb() & 0xffffff;
 }

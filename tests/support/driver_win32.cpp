@@ -363,9 +363,109 @@ std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int
     return pixels;
 }
 
+namespace {
+
+// A part of a window's device context as pixels (device pixels, the logical ones at 96 dpi).
+Image pixelsOf(HDC context, int left, int top, int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC copy = ::CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = ::SelectObject(copy, bitmap);
+    ::BitBlt(copy, 0, 0, width, height, context, left, top, SRCCOPY);
+    ::GdiFlush();
+    Image image{width, height, {}};
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i)
+        image.pixels.push_back(pixels[i] & 0xffffff);
+    ::SelectObject(copy, old);
+    ::DeleteDC(copy);
+    ::DeleteObject(bitmap);
+    return image;
+}
+
+uint32_t rgbOf(COLORREF colour) {
+    return uint32_t{GetRValue(colour)} << 16 | uint32_t{GetGValue(colour)} << 8 | GetBValue(colour);
+}
+
+COLORREF colourRefOf(uint32_t rgb) {
+    return RGB(rgb >> 16 & 0xff, rgb >> 8 & 0xff, rgb & 0xff);
+}
+
+// The colours a dark scheme sets: faces and the trough dark, text light, the bevels around them.
+constexpr int kSchemeColours[] = {COLOR_BTNFACE,    COLOR_WINDOW,   COLOR_SCROLLBAR,
+                                  COLOR_WINDOWTEXT, COLOR_BTNTEXT,  COLOR_3DHILIGHT,
+                                  COLOR_3DLIGHT,    COLOR_3DSHADOW, COLOR_3DDKSHADOW};
+
+} // namespace
+
+Image shownClient(const winlayer::Form& form) {
+    settle();
+    const HWND window = winlayer::win32::window(form);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const HDC context = ::GetDC(window);
+    Image image = pixelsOf(context, 0, 0, client.right, client.bottom);
+    ::ReleaseDC(window, context);
+    return image;
+}
+
+Image shownBar(const winlayer::Form& form, bool horizontal) {
+    settle();
+    const HWND window = winlayer::win32::window(form);
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof(bar);
+    if (!::GetScrollBarInfo(window, horizontal ? OBJID_HSCROLL : OBJID_VSCROLL, &bar))
+        return {};
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    const HDC context = ::GetWindowDC(window);
+    Image image = pixelsOf(
+        context, bar.rcScrollBar.left - frame.left, bar.rcScrollBar.top - frame.top,
+        bar.rcScrollBar.right - bar.rcScrollBar.left, bar.rcScrollBar.bottom - bar.rcScrollBar.top);
+    ::ReleaseDC(window, context);
+    return image;
+}
+
+bool barsFollowColours() {
+    using IsAppThemed = BOOL(WINAPI*)();
+    const HMODULE themes = ::LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const auto themed = themes ? reinterpret_cast<IsAppThemed>(reinterpret_cast<void (*)()>(
+                                     ::GetProcAddress(themes, "IsAppThemed")))
+                               : nullptr;
+    return !themed || !themed();
+}
+
+struct DarkColours::Saved {
+    std::vector<COLORREF> colours;
+};
+
+DarkColours::DarkColours()
+    : mSaved(std::make_unique<Saved>()) {
+    std::vector<COLORREF> dark;
+    for (const int element : kSchemeColours) {
+        mSaved->colours.push_back(::GetSysColor(element));
+        const bool text = element == COLOR_WINDOWTEXT || element == COLOR_BTNTEXT;
+        const bool light = element == COLOR_3DHILIGHT || element == COLOR_3DLIGHT;
+        dark.push_back(colourRefOf(text ? kText : light ? 0x5a6068 : kFace));
+    }
+    // As the Control Panel does: the new colours, and every window told of them.
+    ::SetSysColors(int(std::size(kSchemeColours)), kSchemeColours, dark.data());
+    settle();
+}
+
+DarkColours::~DarkColours() {
+    ::SetSysColors(int(std::size(kSchemeColours)), kSchemeColours, mSaved->colours.data());
+    settle();
+}
+
 uint32_t background(const winlayer::Form& /*form*/) {
-    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    return uint32_t{GetRValue(face)} << 16 | uint32_t{GetGValue(face)} << 8 | GetBValue(face);
+    return rgbOf(::GetSysColor(COLOR_BTNFACE));
 }
 
 } // namespace driver

@@ -160,6 +160,17 @@ void ClientArea::resizeEvent(QResizeEvent* event) {
     FormEvents::resize(mForm);
 }
 
+void ClientArea::changeEvent(QEvent* event) {
+    // New colours (the desktop's scheme changed): what nothing was drawn on takes the new
+    // background, and the form draws its view again over it; its pictures keep their colours.
+    if (event->type() == QEvent::PaletteChange && mPainter.isActive()) {
+        mPainter.fillRect(mKept.rect(), palette().color(QPalette::Window));
+        mToShow = QRegion();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
 void ClientArea::mousePressEvent(QMouseEvent* event) {
     const PointF position = positionOf(event);
     mLastPointer = position;

@@ -266,6 +266,16 @@ void Form::Native::resizeKeptImage(int width, int height) {
     mKeptHeight = height;
 }
 
+void Form::Native::followSystemColours() {
+    // What nothing was drawn on takes the new button face; the form draws its view again over it
+    // (its pictures keep their colours), and the frame with the scroll bars and the controls are
+    // drawn anew.
+    std::fill(mKeptPixels, mKeptPixels + std::size_t(mKeptWidth) * std::size_t(mKeptHeight),
+              backgroundPixel());
+    ::SetRectEmpty(&mToShow);
+    ::RedrawWindow(mWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 uint32_t Form::Native::keptPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= mClientWidth || y >= mClientHeight)
         return 0;
@@ -476,6 +486,11 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         break;
     case WM_NCPAINT:
         mFramePainted = true;
+        break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        followSystemColours();
         break;
     case WM_MOUSEACTIVATE:
         if (detail::declinesActivation(mForm, lParam))

@@ -157,6 +157,7 @@ public:
 
 private:
     void resizeKeptImage(int width, int height);
+    void followSystemColours();
     void paint();
     void pointerPressed(UINT message, WPARAM wParam, LPARAM lParam);
     void pointerMoved(WPARAM wParam, LPARAM lParam);

@@ -162,6 +162,29 @@ def palette_hints(executable):
         check(session.property(mapw, "WM_TRANSIENT_FOR") is None, "the map window is someone's transient")
 
 
+MOTIF_MOVE_ONLY = [3, 4, 10, 0, 0]  # functions and decorations given; move; border and title
+
+
+def palette_frame(executable, wm):
+    """The palette asks for a frame with a title and a border and for moving only (the Motif
+    hint), and the window manager frames it so: a title bar above, a border round it, and neither
+    resizing nor maximising offered. icewm and fluxbox offer no minimising or closing either;
+    openbox 3.6 keeps those on every decorated window whatever the hint says."""
+    with Session(executable, PATTERN, wm=wm) as session:
+        _, palette = start(session)
+        time.sleep(SETTLE)
+        hints = session.property(palette, "_MOTIF_WM_HINTS", form="32c")
+        check([int(value) for value in hints.split(",")] == MOTIF_MOVE_ONLY, f"the palette's Motif hint: {hints}")
+        extents = session.property(palette, "_NET_FRAME_EXTENTS")
+        left, right, top, bottom = (int(value) for value in extents.split(","))
+        check(top > bottom >= 1 and left >= 1 and right >= 1, f"the palette's frame: {extents}")
+        actions = session.atoms(palette, "_NET_WM_ALLOWED_ACTIONS")
+        refused = {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"}
+        if wm != "openbox":
+            refused |= {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"}
+        check("_NET_WM_ACTION_MOVE" in actions and not actions & refused, f"the palette's actions: {actions}")
+
+
 def wait_for_state(session, window, state, what):
     wait_until(f"{what} to be {state}", lambda: session.wm_state(window) == state)
 
@@ -261,6 +284,9 @@ TESTS = {
     "active-openbox": lambda executable: activation(executable, "openbox"),
     "active-fluxbox": lambda executable: activation(executable, "fluxbox"),
     "palette-hints": palette_hints,
+    "palette-frame-openbox": lambda executable: palette_frame(executable, "openbox"),
+    "palette-frame-icewm": lambda executable: palette_frame(executable, "icewm"),
+    "palette-frame-fluxbox": lambda executable: palette_frame(executable, "fluxbox"),
     "placement-openbox": placement,
     "minimise-openbox": minimise_openbox,
     "minimise-fluxbox": minimise_alone,

@@ -184,6 +184,24 @@ void askForNoTaskbarEntry(QWidget& window) {
                         static_cast<uint32_t>(states.size()), states.data());
 }
 
+void askForMoveOnlyFrame(QWidget& window) {
+    xcb_connection_t* connection = xcbConnection();
+    if (!connection)
+        return;
+    // The Motif hint: flags, functions, decorations, input mode, status. Qt's nearest (a title and
+    // no buttons) offers resizing and leaves the decorations to the window manager, which then
+    // draws buttons that do nothing and leaves the title too little room.
+    constexpr uint32_t kFunctionsGiven = 1, kDecorationsGiven = 2;
+    constexpr uint32_t kMove = 4;
+    constexpr uint32_t kBorder = 2, kTitle = 8;
+    const std::array<uint32_t, 5> hints = {kFunctionsGiven | kDecorationsGiven, kMove,
+                                           kBorder | kTitle, 0, 0};
+    const xcb_atom_t motif = internAtom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window.winId()), motif, motif, 32,
+                        static_cast<uint32_t>(hints.size()), hints.data());
+}
+
 QWidget* messageOwner() {
     Form* main = Form::mainWindow();
     QWidget* window = main ? &main->native() : nullptr;

@@ -249,8 +249,10 @@ void Form::Native::showSized(Form* owner) {
         mOwned = true;
         detail::makeOwned(*this, owner->native());
     }
-    if (frame == Frame::FixedToolWindow)
+    if (frame == Frame::FixedToolWindow) {
         detail::askForNoTaskbarEntry(*this);
+        detail::askForMoveOnlyFrame(*this);
+    }
     show();
 }
 

@@ -6,6 +6,7 @@ import sys
 import time
 
 from harness import (
+    CLIENT_HEIGHT,
     CLIENT_WIDTH,
     PATTERN,
     TILE,
@@ -14,6 +15,7 @@ from harness import (
     check,
     folder_contents,
     map_text,
+    pattern_map,
     run,
     wait_until,
 )
@@ -261,6 +263,43 @@ def notice(executable):
         check(len(session.windows(NOTICE)) == 1, f"{len(session.windows(NOTICE))} notices open")
 
 
+def notice_on_screen(executable, wm):
+    """A notice centred over a map window at an edge of the screen would stick out of it: it opens
+    wholly on the screen, its frame included, at the left edge and at the bottom-right corner. The
+    map has a bad cell at the top and at the bottom of its last column, each reached by scrolling
+    there."""
+    cells = pattern_map()
+    cells[0][20] = cells[20][20] = 33
+    with Session(executable, map_text(cells).encode(), wm=wm) as session:
+        mapw, _ = start(session)
+        width, height = session.screen
+        bar = session.geometry(mapw)[2] - CLIENT_WIDTH
+        arrows = {"right": (CLIENT_WIDTH - bar / 2, CLIENT_HEIGHT + bar / 2),
+                  "down": (CLIENT_WIDTH + bar / 2, CLIENT_HEIGHT - bar / 2)}
+        for place, arrow in (("at the left edge", "right"), ("in the bottom-right corner", "down")):
+            if place == "at the left edge":
+                session.move_window(mapw, 0, 0)
+            else:
+                left, top, right, bottom = frame(session, mapw)
+                session.move_window(mapw, *(a + b for a, b in zip(session.geometry(mapw)[:2],
+                                                                  (width - right, height - bottom))))
+            time.sleep(SETTLE)
+
+            def opened():
+                if not session.windows(NOTICE):
+                    session.click_at(mapw, *arrows[arrow])
+                return session.windows(NOTICE)
+
+            box = wait_until(f"the notice, scrolling {arrow}", opened, interval=0.3)[0]
+            time.sleep(SETTLE)
+            left, top, right, bottom = frame(session, box)
+            check(0 <= left and 0 <= top and right <= width and bottom <= height,
+                  f"with the map window {place}, the notice at {(left, top, right, bottom)} is not wholly "
+                  f"on the {width} x {height} screen (the map window at {frame(session, mapw)})")
+            session.close_window(box)
+            wait_until("the notice to close", lambda: not session.windows(NOTICE))
+
+
 def close(executable):
     """Close requests through the window manager: the palette stays; the map window ends the
     program with status 0 and leaves its folder as it was."""
@@ -291,6 +330,8 @@ TESTS = {
     "minimise-openbox": minimise_openbox,
     "minimise-fluxbox": minimise_alone,
     "notice": notice,
+    "notice-on-screen": lambda executable: notice_on_screen(executable, None),
+    "notice-on-screen-openbox": lambda executable: notice_on_screen(executable, "openbox"),
     "close": close,
 }
 

@@ -7,11 +7,13 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -132,7 +134,23 @@ void centreOver(QWidget& window, QWidget& owner) {
         }
     }
     const QPoint centre = origin + QPoint(owner.width() / 2, owner.height() / 2);
-    window.move(centre - QPoint(window.width() / 2, window.height() / 2));
+    QPoint place = centre - QPoint(window.width() / 2, window.height() / 2);
+    // Wholly inside the work area where it fits: an owner at an edge of the screen would put part
+    // of it off the screen, and with no window manager nothing moves it back. The frame comes
+    // from a window manager once the window is mapped: until then its owner's is the estimate.
+    if (const QScreen* screen = owner.screen()) {
+        const QRect work = screen->availableGeometry();
+        const QWindow* framed = window.windowHandle();
+        QMargins frame = framed ? framed->frameMargins() : QMargins();
+        if (frame.isNull() && owner.windowHandle())
+            frame = owner.windowHandle()->frameMargins();
+        const QSize outer = window.size().grownBy(frame);
+        place.setX(std::clamp(place.x(), work.left(),
+                              std::max(work.left(), work.left() + work.width() - outer.width())));
+        place.setY(std::clamp(place.y(), work.top(),
+                              std::max(work.top(), work.top() + work.height() - outer.height())));
+    }
+    window.move(place);
 }
 
 // Centred over its owner once its size is known: a message box sizes itself as it is shown.

@@ -14,6 +14,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <utility>
+
 namespace driver {
 namespace {
 
@@ -174,32 +176,16 @@ void focus(Plinket& button) {
 }
 
 void pressKey(Key key) {
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused)
-        return;
-    switch (key) {
-    case Key::Tab:
-        QTest::keyClick(focused, Qt::Key_Tab);
-        break;
-    case Key::ShiftTab:
-        // What the X11 and Wayland platforms make of Tab with Shift held.
-        QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
-        break;
-    case Key::Left:
-        QTest::keyClick(focused, Qt::Key_Left);
-        break;
-    case Key::Right:
-        QTest::keyClick(focused, Qt::Key_Right);
-        break;
-    case Key::Up:
-        QTest::keyClick(focused, Qt::Key_Up);
-        break;
-    case Key::Down:
-        QTest::keyClick(focused, Qt::Key_Down);
-        break;
-    case Key::Space:
-        QTest::keyClick(focused, Qt::Key_Space);
-        break;
+    // In the order of Key; Shift+Tab as the X11 and Wayland platforms give it.
+    static constexpr std::pair<Qt::Key, Qt::KeyboardModifier> kKeys[] = {
+        {Qt::Key_Tab, Qt::NoModifier},   {Qt::Key_Backtab, Qt::ShiftModifier},
+        {Qt::Key_Left, Qt::NoModifier},  {Qt::Key_Right, Qt::NoModifier},
+        {Qt::Key_Up, Qt::NoModifier},    {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_Space, Qt::NoModifier},
+    };
+    if (QWidget* focused = QApplication::focusWidget()) {
+        const auto [code, modifier] = kKeys[static_cast<std::size_t>(key)];
+        QTest::keyClick(focused, code, modifier);
     }
     settle();
 }

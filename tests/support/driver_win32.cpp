@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <map>
 
 namespace driver {
@@ -47,6 +48,37 @@ void CALLBACK runLater(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD 
     gInProgramLoop += fromProgramLoop;
     action();
     gInProgramLoop -= fromProgramLoop;
+}
+
+// Pixels of a 32-bit top-down bitmap of this size that draw paints into (given its context).
+Image drawnPixels(int width, int height, const std::function<void(HDC)>& draw) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC context = ::CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = ::SelectObject(context, bitmap);
+    draw(context);
+    ::GdiFlush();
+    Image image{width, height, {}};
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i)
+        image.pixels.push_back(pixels[i] & 0xffffff);
+    ::SelectObject(context, old);
+    ::DeleteDC(context);
+    ::DeleteObject(bitmap);
+    return image;
+}
+
+// A part of a window's device context as it shows (device pixels, the logical ones at 96 dpi).
+Image pixelsOf(HDC shown, int left, int top, int width, int height) {
+    return drawnPixels(width, height, [&](HDC copy) {
+        ::BitBlt(copy, 0, 0, width, height, shown, left, top, SRCCOPY);
+    });
 }
 
 } // namespace
@@ -309,27 +341,10 @@ Image look(const Plinket& button) {
     const HWND window = buttonWindow(button);
     RECT area{};
     ::GetClientRect(window, &area);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = area.right;
-    info.bmiHeader.biHeight = -area.bottom; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC context = ::CreateCompatibleDC(nullptr);
-    const HGDIOBJ old = ::SelectObject(context, bitmap);
     // The button draws itself into the context as it does on screen.
-    ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(context), PRF_CLIENT);
-    ::GdiFlush();
-    Image image{area.right, area.bottom, {}};
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    for (std::size_t i = 0; i < std::size_t(area.right) * std::size_t(area.bottom); ++i)
-        image.pixels.push_back(pixels[i] & 0xffffff);
-    ::SelectObject(context, old);
-    ::DeleteDC(context);
-    ::DeleteObject(bitmap);
-    return image;
+    return drawnPixels(area.right, area.bottom, [window](HDC context) {
+        ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(context), PRF_CLIENT);
+    });
 }
 
 std::string toolTip(const Plinket& button) {
@@ -364,30 +379,6 @@ std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int
 }
 
 namespace {
-
-// A part of a window's device context as pixels (device pixels, the logical ones at 96 dpi).
-Image pixelsOf(HDC context, int left, int top, int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC copy = ::CreateCompatibleDC(nullptr);
-    const HGDIOBJ old = ::SelectObject(copy, bitmap);
-    ::BitBlt(copy, 0, 0, width, height, context, left, top, SRCCOPY);
-    ::GdiFlush();
-    Image image{width, height, {}};
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i)
-        image.pixels.push_back(pixels[i] & 0xffffff);
-    ::SelectObject(copy, old);
-    ::DeleteDC(copy);
-    ::DeleteObject(bitmap);
-    return image;
-}
 
 uint32_t rgbOf(COLORREF colour) {
     return uint32_t{GetRValue(colour)} << 16 | uint32_t{GetGValue(colour)} << 8 | GetBValue(colour);

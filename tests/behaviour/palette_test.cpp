@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {Key::Right, Key::Down, Key::Down, Key::Up, Key::Left, Key::Left, Key::Up},
                 {8, 0, 1, 0, 8, 7, 6},
                 "0"},
-        KeyCase{"Space activates the focused button", 3, {Key::Down, Key::Space}, {4, 4}, "4"}));
+        KeyCase{"Space activates the focused button", 3, {Key::Down, Key::Space}, {4, 4}, "4"}),
+    [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 // The pictures are centred in the 57 x 49 buttons.
 constexpr int kPictureX = 9;

@@ -184,7 +184,8 @@ void makeOwned(QWidget& tool, QWidget& owner) {
     owner.winId();
     tool.windowHandle()->setTransientParent(owner.windowHandle());
     new OwnedWindowKeeper(tool, *owner.windowHandle());
-    new OwnerKeepsActivation(tool, owner);
+    if (xcbConnection())
+        new OwnerKeepsActivation(tool, owner);
 }
 
 void askForNoTaskbarEntry(QWidget& window) {

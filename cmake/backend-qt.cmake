@@ -26,6 +26,7 @@ target_sources(winlayer PRIVATE
     winlayer/qt/lockdown.cpp
     winlayer/qt/lockdown_p.h
     winlayer/qt/native_p.h
+    winlayer/qt/notice.cpp
     winlayer/qt/picture.cpp
 )
 target_link_libraries(winlayer PRIVATE tilemap_qt)

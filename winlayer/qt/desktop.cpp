@@ -5,18 +5,13 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <memory>
 
 namespace winlayer::detail {
 namespace {
@@ -91,11 +86,6 @@ private:
     bool mShowing = false;
 };
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, uint16_t length) {
     const Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, length, name), nullptr));
@@ -107,6 +97,8 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char (&name)[N]) {
     return internAtom(connection, name, N - 1);
 }
 
+} // namespace
+
 xcb_connection_t* xcbConnection() {
     // The offscreen platform answers as X11 too, with no connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -114,69 +106,6 @@ xcb_connection_t* xcbConnection() {
         return nullptr;
     return x11->connection();
 }
-
-// Places a window that is being shown with its centre on owner's. Where owner is, is asked of the
-// window system: Qt learns of a window manager's placement only later.
-void centreOver(QWidget& window, QWidget& owner) {
-    QPoint origin = owner.mapToGlobal(QPoint(0, 0));
-    if (xcb_connection_t* connection = xcbConnection()) {
-        const auto id = static_cast<xcb_window_t>(owner.winId());
-        const Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
-        const Reply<xcb_translate_coordinates_reply_t> place(
-            geometry ? xcb_translate_coordinates_reply(
-                           connection,
-                           xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr)
-                     : nullptr);
-        if (place) {
-            const qreal ratio = owner.devicePixelRatioF();
-            origin = QPoint(qRound(place->dst_x / ratio), qRound(place->dst_y / ratio));
-        }
-    }
-    const QPoint centre = origin + QPoint(owner.width() / 2, owner.height() / 2);
-    QPoint place = centre - QPoint(window.width() / 2, window.height() / 2);
-    // Wholly inside the work area where it fits: an owner at an edge of the screen would put part
-    // of it off the screen, and with no window manager nothing moves it back. The frame comes
-    // from a window manager once the window is mapped: until then its owner's is the estimate.
-    if (const QScreen* screen = owner.screen()) {
-        const QRect work = screen->availableGeometry();
-        const QWindow* framed = window.windowHandle();
-        QMargins frame = framed ? framed->frameMargins() : QMargins();
-        if (frame.isNull() && owner.windowHandle())
-            frame = owner.windowHandle()->frameMargins();
-        const QSize outer = window.size().grownBy(frame);
-        place.setX(std::clamp(place.x(), work.left(),
-                              std::max(work.left(), work.left() + work.width() - outer.width())));
-        place.setY(std::clamp(place.y(), work.top(),
-                              std::max(work.top(), work.top() + work.height() - outer.height())));
-    }
-    window.move(place);
-}
-
-// Centred over its owner once its size is known: a message box sizes itself as it is shown.
-class Notice final : public QMessageBox {
-public:
-    Notice(const QString& title, const QString& text, QWidget* owner)
-        : QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, owner)
-        , mOwner(owner) {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setModal(false);
-        // It quotes the map file's path and its bytes: never taken as markup.
-        setTextFormat(Qt::PlainText);
-    }
-
-protected:
-    void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        if (mOwner)
-            centreOver(*this, *mOwner);
-    }
-
-private:
-    QPointer<QWidget> mOwner;
-};
-
-} // namespace
 
 void makeOwned(QWidget& tool, QWidget& owner) {
     // The keyboard stays with the owner: the tool window is activated by using it. (On X11 this
@@ -221,24 +150,6 @@ void askForMoveOnlyFrame(QWidget& window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
                         static_cast<xcb_window_t>(window.winId()), motif, motif, 32,
                         static_cast<uint32_t>(hints.size()), hints.data());
-}
-
-QWidget* messageOwner() {
-    Form* main = Form::mainWindow();
-    QWidget* window = main ? &main->native() : nullptr;
-    return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
-}
-
-void showNotice(const QString& title, const QString& text) {
-    static QPointer<QMessageBox> open;
-    if (open) {
-        open->setText(text);
-        return;
-    }
-    open = new Notice(title, text, messageOwner());
-    // Shown once the handler is done and the events waiting are handled: a notice from the first
-    // Paint would otherwise go up while the window manager is still placing the map window.
-    QMetaObject::invokeMethod(open, &QWidget::show, Qt::QueuedConnection);
 }
 
 } // namespace winlayer::detail

@@ -1,4 +1,10 @@
 // SPDX-License-Identifier: MIT
+// The Win32 backend of the windowing layer (what it defines: docs/backends.md).
+// Implements: Application (the message loop, executableDirectory), showErrorBox, here; Form and
+// its window, finishDrawing, quitEvents (form.cpp); Label (label.cpp); decodeResource
+// (picture.cpp); tool windows' activation (desktop.cpp); notices (notice.cpp); the one window
+// procedure and the helpers of native_p.h (window.cpp); the merged moves (movehistory.cpp).
+// Not here: the pointer path and the kept image (shared).
 #include "winlayer/application.h"
 
 #include "winlayer/runtime_p.h"

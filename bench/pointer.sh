@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Pointer to pixel, on an Xvfb of its own: with the button held in the map window, the pointer
+# moved into a new cell (XTest, from outside the process) and the time until that cell's pixels
+# changed on the screen (bench/pixelwatch pointer). The editor against bench/pointer_bare, a
+# window that fills the cell and repaints it at once; interleaved rounds, medians of all moves.
+#
+#   bash bench/pointer.sh [--quick] [RUNS] [BINARY_DIR]     # RUNS defaults to 15
+#
+# The path: row 0 from column 4 to column 10, right of the palette (which, with no window
+# manager, comes up over the map window's corner); the map's row 0 holds no tile 0, the tile
+# selected at start, so every move paints.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/watch.sh"
+
+quick=0
+if [ "${1:-}" = --quick ]; then
+    quick=1
+    shift
+fi
+runs=15
+if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+    runs=$1
+    shift
+fi
+build=${1:-$root/build}
+((quick)) && runs=1
+for program in tilemap-editor bench/pointer_bare bench/pixelwatch; do
+    [ -x "$build/$program" ] || { echo "pointer.sh: $build/$program is not built" >&2; exit 1; }
+done
+
+start_xvfb
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+
+# Appends one microsecond figure a line to $work/<name>.
+run_once() {
+    local name=$1 line
+    shift
+    line=$(timeout 30 "$build/bench/pixelwatch" pointer Form1 175 19 39 6 -- "$@" 2>/dev/null </dev/null) ||
+        { echo "pointer.sh: $name: no move was seen" >&2; exit 1; }
+    [[ "$line" =~ pointer_us=([0-9,]+) ]] || { echo "pointer.sh: $name: '$line'" >&2; exit 1; }
+    tr ',' '\n' <<<"${BASH_REMATCH[1]}" >>"$work/$name"
+}
+
+for _ in $(seq "$runs"); do
+    run_once editor "$build/tilemap-editor"
+    run_once bare "$build/bench/pointer_bare"
+done
+
+read -r e emin emax < <(stats <"$work/editor")
+read -r b bmin bmax < <(stats <"$work/bare")
+ratio=$(awk -v a="$e" -v b="$b" 'BEGIN { printf "%.2f", a / b }')
+echo "== Xvfb ($display), no window manager, $runs rounds, $(wc -l <"$work/editor") and $(wc -l <"$work/bare") moves"
+awk -v a="$e" -v b="$emin" -v c="$emax" -v d="$b" -v e="$bmin" -v f="$bmax" \
+    'BEGIN { printf "  move to pixel: editor %.0f us [%.0f-%.0f], bare %.0f us [%.0f-%.0f]\n", a, b, c, d, e, f }'
+echo "  ratio $ratio (target 1.05) $(verdict "$ratio" 1.05)"

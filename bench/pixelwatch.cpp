@@ -6,7 +6,8 @@
 //     From just before the exec to the moment the last of the named top-level windows' pixels
 //     took the look they keep (every pixel of each window: its map cells, pictures and label
 //     text), then the process's peak resident memory, read from /proc before it is ended.
-//     Prints: last_pixel_us=<time> peak_rss_kib=<VmHWM>
+//     (the largest of the process and its descendants'). Prints: last_pixel_us=<time>
+//     peak_rss_kib=<VmHWM>
 //
 //   pixelwatch pointer TITLE X0 Y0 STEP COUNT -- PROGRAM ARGS...
 //     Once the windows are still: the pointer is pressed at (X0, Y0) of the window, then moved
@@ -18,6 +19,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 
+#include <dirent.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -164,6 +166,48 @@ long peakResidentKib(pid_t pid) {
     return kib;
 }
 
+pid_t parentOf(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    std::FILE* stat = std::fopen(path.c_str(), "r");
+    if (!stat)
+        return 0;
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    // pid (name) state ppid: the name may hold spaces, so the fields after its last ')'.
+    const char* close = read ? std::strrchr(line, ')') : nullptr;
+    char state = 0;
+    int parent = 0;
+    if (!close || std::sscanf(close + 1, " %c %d", &state, &parent) != 2)
+        return 0;
+    return parent;
+}
+
+// The largest peak of the process and its descendants: under Wine the program the user started
+// is a child of the loader that was exec'd.
+long largestPeakKib(pid_t pid) {
+    long kib = peakResidentKib(pid);
+    std::vector<pid_t> family{pid};
+    if (DIR* proc = opendir("/proc")) {
+        std::vector<pid_t> all;
+        while (const dirent* entry = readdir(proc))
+            if (const int number = std::atoi(entry->d_name); number > 0)
+                all.push_back(number);
+        closedir(proc);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (pid_t candidate : all)
+                if (std::find(family.begin(), family.end(), candidate) == family.end() &&
+                    std::find(family.begin(), family.end(), parentOf(candidate)) != family.end()) {
+                    family.push_back(candidate);
+                    kib = std::max(kib, peakResidentKib(candidate));
+                    grew = true;
+                }
+        }
+    }
+    return kib;
+}
+
 void endProgram(pid_t pid) {
     kill(pid, SIGTERM);
     for (int i = 0; i < 200; ++i) {
@@ -269,7 +313,7 @@ int main(int argc, char** argv) {
         fail("the windows did not come up and stay still");
     }
     if (!pointer) {
-        std::printf("last_pixel_us=%lld peak_rss_kib=%ld\n", shown, peakResidentKib(pid));
+        std::printf("last_pixel_us=%lld peak_rss_kib=%ld\n", shown, largestPeakKib(pid));
         endProgram(pid);
         return 0;
     }

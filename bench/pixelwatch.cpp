@@ -6,7 +6,8 @@
 //     From just before the exec to the moment the last of the named top-level windows' pixels
 //     took the look they keep (every pixel of each window: its map cells, pictures and label
 //     text), then the process's peak resident memory, read from /proc before it is ended.
-//     (the largest of the process and its descendants'). Prints: last_pixel_us=<time>
+//     (the largest of the process's own, its descendants' and, under Wine, the
+//     Windows process's). Prints: last_pixel_us=<time>
 //     peak_rss_kib=<VmHWM>
 //
 //   pixelwatch pointer TITLE X0 Y0 STEP COUNT -- PROGRAM ARGS...
@@ -183,32 +184,66 @@ pid_t parentOf(pid_t pid) {
     return parent;
 }
 
-// The largest peak of the process and its descendants: under Wine the program the user started
-// is a child of the loader that was exec'd.
-long largestPeakKib(pid_t pid) {
-    long kib = peakResidentKib(pid);
-    std::vector<pid_t> family{pid};
+std::string commandOf(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/cmdline";
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return {};
+    char first[4096] = {};
+    const size_t length = std::fread(first, 1, sizeof first - 1, file);
+    std::fclose(file);
+    return std::string(first, strnlen(first, length));
+}
+
+// The process and its descendants, and under Wine the Windows process itself, which Wine's
+// server starts outside that family: any process whose command is a program given among the
+// arguments (a Linux path ending in ".exe"), by the name Wine gives it.
+std::vector<pid_t> programProcesses(pid_t pid, char** argv) {
+    std::vector<std::string> names; // as Wine names a program given by its Linux path
+    for (char** arg = argv; *arg; ++arg) {
+        std::string word = *arg;
+        if (word.size() > 4 && word.front() == '/' &&
+            word.compare(word.size() - 4, 4, ".exe") == 0) {
+            std::replace(word.begin(), word.end(), '/', '\\');
+            names.push_back("Z:" + word);
+        }
+    }
+    std::vector<pid_t> all;
     if (DIR* proc = opendir("/proc")) {
-        std::vector<pid_t> all;
         while (const dirent* entry = readdir(proc))
             if (const int number = std::atoi(entry->d_name); number > 0)
                 all.push_back(number);
         closedir(proc);
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (pid_t candidate : all)
-                if (std::find(family.begin(), family.end(), candidate) == family.end() &&
-                    std::find(family.begin(), family.end(), parentOf(candidate)) != family.end()) {
-                    family.push_back(candidate);
-                    kib = std::max(kib, peakResidentKib(candidate));
-                    grew = true;
-                }
+    }
+    std::vector<pid_t> family{pid};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (pid_t candidate : all) {
+            if (std::find(family.begin(), family.end(), candidate) != family.end())
+                continue;
+            const std::string command = commandOf(candidate);
+            if (std::find(family.begin(), family.end(), parentOf(candidate)) != family.end() ||
+                std::find(names.begin(), names.end(), command) != names.end()) {
+                family.push_back(candidate);
+                grew = true;
+            }
         }
     }
+    return family;
+}
+
+long largestPeakKib(const std::vector<pid_t>& processes) {
+    long kib = -1;
+    for (pid_t process : processes)
+        kib = std::max(kib, peakResidentKib(process));
     return kib;
 }
 
-void endProgram(pid_t pid) {
+// Ends the program and, under Wine, the Windows process that the loader's process only waits for.
+void endProgram(pid_t pid, const std::vector<pid_t>& processes = {}) {
+    for (pid_t process : processes)
+        if (process != pid)
+            kill(process, SIGTERM);
     kill(pid, SIGTERM);
     for (int i = 0; i < 200; ++i) {
         if (exited(pid))
@@ -312,9 +347,10 @@ int main(int argc, char** argv) {
         endProgram(pid);
         fail("the windows did not come up and stay still");
     }
+    const std::vector<pid_t> processes = programProcesses(pid, argv + dash + 1);
     if (!pointer) {
-        std::printf("last_pixel_us=%lld peak_rss_kib=%ld\n", shown, largestPeakKib(pid));
-        endProgram(pid);
+        std::printf("last_pixel_us=%lld peak_rss_kib=%ld\n", shown, largestPeakKib(processes));
+        endProgram(pid, processes);
         return 0;
     }
 
@@ -359,6 +395,6 @@ int main(int argc, char** argv) {
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
     std::printf("pointer_us=%s\n", times.c_str());
-    endProgram(pid);
+    endProgram(pid, processes);
     return times.empty() ? 1 : 0;
 }

@@ -37,8 +37,7 @@ if ((wine)); then
     watch=$root/build/bench/pixelwatch
     editor=(wine "$build/tilemap-editor.exe")
     bare=(wine "$build/bench/startup_bare_win32.exe" --stay --cells)
-    # Wine draws the frame inside the window's X window: the client starts below the caption.
-    origin=(179 42)
+    origin=(175 19) # with no window manager Wine's X window is the client and its bars
 else
     build=${1:-$root/build}
     watch=$build/bench/pixelwatch

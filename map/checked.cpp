@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "map/checked.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -83,6 +84,15 @@ double parseDecimal(std::string_view text) {
     // std::from_chars refuses a leading plus sign, which people do type.
     if (number.starts_with('+') && !number.substr(1).starts_with('-')) {
         number.remove_prefix(1);
+    }
+    // A short run of digits, as a label holding an index has, needs none of from_chars' work;
+    // below 10^15 every such number is a double exactly, as from_chars would give it.
+    if (!number.empty() && number.size() <= 15 &&
+        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int64_t whole = 0;
+        for (const char digit : number)
+            whole = whole * 10 + (digit - '0');
+        return static_cast<double>(whole);
     }
     double value = 0;
     const char* end = number.data() + number.size();

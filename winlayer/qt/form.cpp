@@ -119,6 +119,12 @@ void ClientArea::finishDrawing(bool handlerFailed) {
     }
 }
 
+void ClientArea::showWholeKept() {
+    const QRect kept(0, 0, mView.image().width(), mView.image().height());
+    mToShow += kept;
+    repaint(kept);
+}
+
 const QImage& ClientArea::keptImage() {
     const KeptImage& kept = mView.image();
     const auto* pixels = reinterpret_cast<const uchar*>(kept.pixels());

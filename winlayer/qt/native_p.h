@@ -76,6 +76,9 @@ public:
     void setDrawnSize(QSize size) { mView.image().setLimit(size.width(), size.height()); }
     QSize sizeHint() const override { return mInitialSize; }
     QSize minimumSizeHint() const override { return {0, 0}; }
+    // Shows the whole kept part at once, as a paint of only what handlers drew does; for
+    // benchmarks.
+    void showWholeKept();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -299,6 +299,12 @@ void Form::Native::finishDrawing(bool handlerFailed) {
     image.clearToShow();
 }
 
+void Form::Native::showWholeKept() {
+    HDC screen = ::GetDC(mWindow);
+    detail::showKept(screen, mKeptDc, RECT{0, 0, mView.image().width(), mView.image().height()});
+    ::ReleaseDC(mWindow, screen);
+}
+
 void Form::Native::paint() {
     PAINTSTRUCT paint{};
     HDC screen = ::BeginPaint(mWindow, &paint);

@@ -136,6 +136,8 @@ public:
     // shows them (the background beyond the image, 0 outside the client area), 0x00RRGGBB; for
     // tests.
     std::vector<uint32_t> keptPixels(int x, int y, int width, int height) const;
+    // Copies the whole kept part to the window at once, as finishDrawing does; for benchmarks.
+    void showWholeKept();
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 

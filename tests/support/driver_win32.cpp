@@ -248,15 +248,8 @@ BlitWindow::BlitWindow(int width, int height)
     p.height = height;
     p.window = ::CreateWindowExW(0, name, L"Blit", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                  nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    p.bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    p.bitmap = winlayer::detail::makeDibSection(width, height, &bits);
     std::fill_n(static_cast<uint32_t*>(bits), std::size_t(width) * std::size_t(height), 0x336699u);
     p.memory = ::CreateCompatibleDC(nullptr);
     p.old = ::SelectObject(p.memory, p.bitmap);
@@ -316,14 +309,8 @@ Image look(const Plinket& button) {
     const HWND window = buttonWindow(button);
     RECT area{};
     ::GetClientRect(window, &area);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = area.right;
-    info.bmiHeader.biHeight = -area.bottom; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP bitmap = winlayer::detail::makeDibSection(area.right, area.bottom, &bits);
     const HDC context = ::CreateCompatibleDC(nullptr);
     const HGDIOBJ old = ::SelectObject(context, bitmap);
     // The button draws itself into the context as it does on screen.

@@ -76,6 +76,11 @@ void drawPicture(HDC context, const Picture& picture, int x, int y);
 // the window's device context, each pixel a whole block.
 void showKept(HDC screen, HDC kept, const RECT& part);
 
+// The header of a 32-bit image of this size, top row first, as the kept image and pictures are.
+BITMAPINFO topDownInfo(int width, int height);
+// A DIB section of that form, its pixels at *bits; null when the system cannot make it.
+HBITMAP makeDibSection(int width, int height, void** bits);
+
 // The program's icon among its resources (app/tilemap-editor.rc.in).
 constexpr int kProgramIcon = 1;
 

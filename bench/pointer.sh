@@ -3,7 +3,8 @@
 # Pointer to pixel, on an Xvfb of its own: with the button held in the map window, the pointer
 # moved into a new cell (XTest, from outside the process) and the time until that cell's pixels
 # changed on the screen (bench/pixelwatch pointer). The editor against bench/pointer_bare, a
-# window that fills the cell and repaints it at once; interleaved rounds, medians of all moves.
+# window that fills the cell and repaints it at once; interleaved rounds, the moves' medians and
+# the median of the rounds' ratios.
 #
 #   bash bench/pointer.sh [--quick] [RUNS] [BINARY_DIR]     # RUNS defaults to 15
 #   bash bench/pointer.sh --wine [RUNS] [WIN64_BUILD_DIR]    # the Windows build under Wine
@@ -59,7 +60,8 @@ if ((wine)); then
     timeout 60 wine cmd /c exit
 fi
 
-# Appends one microsecond figure a line to $work/<name>.
+# Appends the run's moves, one microsecond figure a line, to $work/<name>, and their median to
+# $work/<name>.rounds.
 run_once() {
     local name=$1 line
     shift
@@ -67,6 +69,7 @@ run_once() {
         { echo "pointer.sh: $name: no move was seen" >&2; exit 1; }
     [[ "$line" =~ pointer_us=([0-9,]+) ]] || { echo "pointer.sh: $name: '$line'" >&2; exit 1; }
     tr ',' '\n' <<<"${BASH_REMATCH[1]}" >>"$work/$name"
+    tr ',' '\n' <<<"${BASH_REMATCH[1]}" | stats | cut -d' ' -f1 >>"$work/$name.rounds"
 }
 
 for _ in $(seq "$runs"); do
@@ -76,7 +79,9 @@ done
 
 read -r e emin emax < <(stats <"$work/editor")
 read -r b bmin bmax < <(stats <"$work/bare")
-ratio=$(awk -v a="$e" -v b="$b" 'BEGIN { printf "%.2f", a / b }')
+# The median of each round's ratio: the programs of one round see the same load.
+ratio=$(paste -d' ' "$work/editor.rounds" "$work/bare.rounds" | awk '{ print $1 / $2 }' | stats |
+    cut -d' ' -f1 | xargs printf '%.2f')
 echo "== $( ((wine)) && echo "Wine on ")Xvfb ($display), no window manager, $runs rounds, $(wc -l <"$work/editor") and $(wc -l <"$work/bare") moves"
 awk -v a="$e" -v b="$emin" -v c="$emax" -v d="$b" -v e="$bmin" -v f="$bmax" \
     'BEGIN { printf "  move to pixel: editor %.0f us [%.0f-%.0f], bare %.0f us [%.0f-%.0f]\n", a, b, c, d, e, f }'

@@ -309,8 +309,14 @@ Image look(const Plinket& button) {
     const HWND window = buttonWindow(button);
     RECT area{};
     ::GetClientRect(window, &area);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = area.right;
+    info.bmiHeader.biHeight = -area.bottom; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    const HBITMAP bitmap = winlayer::detail::makeDibSection(area.right, area.bottom, &bits);
+    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HDC context = ::CreateCompatibleDC(nullptr);
     const HGDIOBJ old = ::SelectObject(context, bitmap);
     // The button draws itself into the context as it does on screen.

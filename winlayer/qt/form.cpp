@@ -166,6 +166,7 @@ void ClientArea::mousePressEvent(QMouseEvent* event) {
     mLastPointer = position;
     FormEvents::pointerPress(mForm, pointerButtons(event->button()),
                              modifierKeys(event->modifiers()), position.x, position.y);
+    showDrawnNow();
 }
 
 void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -184,6 +185,14 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
         FormEvents::pointerMove(mForm, buttons, modifiers, position.x, position.y);
     }
     mLastPointer = position;
+    showDrawnNow();
+}
+
+void ClientArea::showDrawnNow() {
+    // What a pointer handler drew is on the screen before the next event is read, as in a
+    // program that paints under the pointer (bench/pointer.sh).
+    if (!mToShow.isEmpty())
+        repaint(mToShow);
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {

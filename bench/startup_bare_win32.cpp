@@ -9,9 +9,9 @@
 //   --children      on the tool window, 9 owner-drawn buttons with a 39 x 39 picture each (made
 //                   in memory) and 2 labels, as the palette has
 //   --stay          no end at the first WM_PAINT: bench/pixelwatch watches the screen and ends it
-//   --cells         with --stay, for bench/pointer-wine.sh: while the button is held, the
-//                   39 x 39 cell under the pointer is filled and shown at once, through the
-//                   window's DC (the least a program does from a move to that cell's pixels)
+//   --cells         with --stay, for bench/pointer.sh --wine: while the button is held, a
+//                   39 x 39 picture is copied at once to the cell under the pointer, through
+//                   the window's DC (the least a program does from a move to that cell's pixels)
 #include "firstpaint_win32.h"
 
 #include <windowsx.h>
@@ -24,15 +24,30 @@ namespace {
 bool stay = false;
 bool cells = false;
 
+// The cell's picture, a 39 x 39 image in a DIB section, copied to the window as a program that
+// paints pictures shows them (a fill would reach the X server as a rectangle, not as pixels).
 void fillCellAt(HWND window, LPARAM lParam) {
     static POINT last{-1, -1};
+    static HDC picture = [] {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = 39;
+        info.bmiHeader.biHeight = -39;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        std::memset(bits, 0, 39 * 39 * 4);
+        HDC memory = ::CreateCompatibleDC(nullptr);
+        ::SelectObject(memory, bitmap);
+        return memory;
+    }();
     const POINT cell{GET_X_LPARAM(lParam) / 39 * 39, GET_Y_LPARAM(lParam) / 39 * 39};
     if (cell.x == last.x && cell.y == last.y)
         return;
     last = cell;
     HDC dc = ::GetDC(window);
-    const RECT rect{cell.x, cell.y, cell.x + 39, cell.y + 39};
-    ::FillRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    ::BitBlt(dc, cell.x, cell.y, 39, 39, picture, 0, 0, SRCCOPY);
     ::ReleaseDC(window, dc);
 }
 

@@ -84,6 +84,24 @@ void requestClose(winlayer::Form& form);
 // The window system asks for the client area again: at once, or from the event loop.
 void repaint(winlayer::Form& form);
 void update(winlayer::Form& form);
+// The backend's showing of the whole kept client image on the window, at once and with no Paint.
+void showKept(winlayer::Form& form);
+
+// A bare window of the platform showing an image of its client's size the platform's own way
+// (Qt: QPainter::drawImage in a repaint; Win32: BitBlt from a DIB section to the window's DC):
+// what showKept is measured against.
+class BlitWindow {
+public:
+    BlitWindow(int width, int height);
+    ~BlitWindow();
+    BlitWindow(const BlitWindow&) = delete;
+    BlitWindow& operator=(const BlitWindow&) = delete;
+    void show();
+
+private:
+    struct Platform;
+    std::unique_ptr<Platform> mPlatform;
+};
 
 // Clicks the button with the left button.
 void activate(Plinket& button);

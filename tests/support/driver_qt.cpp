@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
@@ -153,6 +156,33 @@ void repaint(winlayer::Form& form) {
 
 void update(winlayer::Form& form) {
     winlayer::qt::clientArea(form)->update();
+}
+
+void showKept(winlayer::Form& form) {
+    form.native().client()->showWholeKept();
+}
+
+struct BlitWindow::Platform final : QWidget {
+    Platform(int width, int height)
+        : image(width, height, QImage::Format_RGB32) {
+        image.fill(0x336699);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(width, height);
+        QWidget::show();
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QPainter(this).drawImage(event->rect(), image, event->rect());
+    }
+    QImage image;
+};
+
+BlitWindow::BlitWindow(int width, int height)
+    : mPlatform(std::make_unique<Platform>(width, height)) {
+    settle();
+}
+BlitWindow::~BlitWindow() = default;
+void BlitWindow::show() {
+    mPlatform->repaint();
 }
 
 void activate(Plinket& button) {

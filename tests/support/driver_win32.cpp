@@ -251,6 +251,57 @@ void update(winlayer::Form& form) {
     ::InvalidateRect(winlayer::win32::window(form), nullptr, FALSE);
 }
 
+void showKept(winlayer::Form& form) {
+    form.native().showWholeKept();
+}
+
+struct BlitWindow::Platform {
+    HWND window = nullptr;
+    HDC memory = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    int width = 0, height = 0;
+};
+
+BlitWindow::BlitWindow(int width, int height)
+    : mPlatform(std::make_unique<Platform>()) {
+    static const wchar_t* const name = [] {
+        WNDCLASSEXW definition{};
+        definition.cbSize = sizeof(definition);
+        definition.lpfnWndProc = ::DefWindowProcW;
+        definition.hInstance = ::GetModuleHandleW(nullptr);
+        definition.lpszClassName = L"BlitWindow";
+        ::RegisterClassExW(&definition);
+        return L"BlitWindow";
+    }();
+    Platform& p = *mPlatform;
+    p.width = width;
+    p.height = height;
+    p.window = ::CreateWindowExW(0, name, L"Blit", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    void* bits = nullptr;
+    p.bitmap = winlayer::detail::makeDibSection(width, height, &bits);
+    std::fill_n(static_cast<uint32_t*>(bits), std::size_t(width) * std::size_t(height), 0x336699u);
+    p.memory = ::CreateCompatibleDC(nullptr);
+    p.old = ::SelectObject(p.memory, p.bitmap);
+    settle();
+}
+
+BlitWindow::~BlitWindow() {
+    Platform& p = *mPlatform;
+    ::SelectObject(p.memory, p.old);
+    ::DeleteDC(p.memory);
+    ::DeleteObject(p.bitmap);
+    ::DestroyWindow(p.window);
+}
+
+void BlitWindow::show() {
+    Platform& p = *mPlatform;
+    HDC screen = ::GetDC(p.window);
+    ::BitBlt(screen, 0, 0, p.width, p.height, p.memory, 0, 0, SRCCOPY);
+    ::ReleaseDC(p.window, screen);
+}
+
 void activate(Plinket& button) {
     // As a click does: the button's own press and release, then its notification.
     ::SendMessageW(buttonWindow(button), BM_CLICK, 0, 0);

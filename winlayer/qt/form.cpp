@@ -119,6 +119,12 @@ void ClientArea::finishDrawing(bool handlerFailed) {
     }
 }
 
+void ClientArea::showWholeKept() {
+    const QRect kept(0, 0, mView.image().width(), mView.image().height());
+    mToShow += kept;
+    repaint(kept);
+}
+
 const QImage& ClientArea::keptImage() {
     const KeptImage& kept = mView.image();
     const auto* pixels = reinterpret_cast<const uchar*>(kept.pixels());
@@ -172,6 +178,7 @@ void ClientArea::mousePressEvent(QMouseEvent* event) {
     mLastPointer = position;
     FormEvents::pointerPress(mForm, pointerButtons(event->button()),
                              modifierKeys(event->modifiers()), position.x, position.y);
+    showDrawnNow();
 }
 
 void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -190,6 +197,14 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
         FormEvents::pointerMove(mForm, buttons, modifiers, position.x, position.y);
     }
     mLastPointer = position;
+    showDrawnNow();
+}
+
+void ClientArea::showDrawnNow() {
+    // What a pointer handler drew is on the screen before the next event is read, as in a
+    // program that paints under the pointer (bench/pointer.sh).
+    if (!mToShow.isEmpty())
+        repaint(mToShow);
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {

@@ -115,14 +115,8 @@ uint32_t backgroundPixel() {
 class DibMemory final : public detail::PixelMemory {
 public:
     DibMemory(HDC context, int width, int height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height; // top row first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        mBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        mBitmap = detail::makeDibSection(width, height, &bits);
         if (!mBitmap)
             throw std::runtime_error("cannot make the window's image");
         mPixels = static_cast<uint32_t*>(bits);
@@ -305,6 +299,12 @@ void Form::Native::finishDrawing(bool handlerFailed) {
         detail::showKept(screen, mKeptDc, RECT{part.left, part.top, part.right, part.bottom});
     ::ReleaseDC(mWindow, screen);
     image.clearToShow();
+}
+
+void Form::Native::showWholeKept() {
+    HDC screen = ::GetDC(mWindow);
+    detail::showKept(screen, mKeptDc, RECT{0, 0, mView.image().width(), mView.image().height()});
+    ::ReleaseDC(mWindow, screen);
 }
 
 void Form::Native::paint() {

@@ -76,6 +76,11 @@ void drawPicture(HDC context, const Picture& picture, int x, int y);
 // the window's device context, each pixel a whole block.
 void showKept(HDC screen, HDC kept, const RECT& part);
 
+// The header of a 32-bit image of this size, top row first, as the kept image and pictures are.
+BITMAPINFO topDownInfo(int width, int height);
+// A DIB section of that form, its pixels at *bits; null when the system cannot make it.
+HBITMAP makeDibSection(int width, int height, void** bits);
+
 // The program's icon among its resources (app/tilemap-editor.rc.in).
 constexpr int kProgramIcon = 1;
 
@@ -144,6 +149,8 @@ public:
     // shows them (the background beyond the image, 0 outside the client area), 0x00RRGGBB; for
     // tests.
     std::vector<uint32_t> keptPixels(int x, int y, int width, int height) const;
+    // Copies the whole kept part to the window at once, as finishDrawing does; for benchmarks.
+    void showWholeKept();
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 

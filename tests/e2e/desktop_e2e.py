@@ -258,7 +258,7 @@ def notice(executable):
             session.pointer_to(mapw, *session.cell_centre(0, row))
         session.release()
         wait_until("a report for each painted cell",
-                   lambda: session.stderr().count("tilemap-editor:") >= 8, timeout=10)
+                   lambda: session.stderr().count("tilemap-editor:") >= 8)
         time.sleep(SETTLE)
         check(len(session.windows(NOTICE)) == 1, f"{len(session.windows(NOTICE))} notices open")
 

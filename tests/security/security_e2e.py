@@ -375,6 +375,19 @@ def box_image(session, box):
     return Image(width, height, b"".join(rows)), (max(-left, 0), max(-top, 0))
 
 
+def settled_box_image(session, box):
+    """The box's pixels once it has finished drawing: the same in two grabs a moment apart."""
+    previous = [None]
+
+    def settled():
+        image = box_image(session, box)
+        same = previous[0] is not None and image[0].pixels == previous[0][0].pixels
+        previous[0] = image
+        return image if same else None
+
+    return wait_until("the box to finish drawing", settled, interval=0.15)
+
+
 def blacked_out(image, left, top):
     """The image with its first columns and rows black, as off the screen."""
     rows = [bytes(3 * image.width) if y < top else bytes(3 * left) + image.row(left, y, image.width - left)
@@ -388,8 +401,7 @@ def plain_box_image(session, icon, text):
                                    env=session.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         box = wait_until("the plain-text box", lambda: (session.windows("Tile Map Editor") or [None])[0])
-        time.sleep(0.3)  # its first frame
-        return box_image(session, box)[0]
+        return settled_box_image(session, box)[0]
     finally:
         stop(box_program)
 
@@ -410,7 +422,7 @@ def click_across(session, box):
 
 def shown_and_harmless(session, box, name):
     """The box's pixels and its text, once memory and clicks on it are found harmless."""
-    shown = box_image(session, box)
+    shown = settled_box_image(session, box)
     text = session.stderr().split("tilemap-editor: ", 1)[1].split("\n", 1)[0]
     text = text[0].upper() + text[1:]
     peak = session.peak_memory_mib()
@@ -447,7 +459,6 @@ def markup_case(executable, name, target, map_bytes, icon):
         except Failure as failure:
             raise Failure(f"{name!r}: {failure}") from None
         print(f"{name!r}: the box is up {time.monotonic() - started:.2f} s after the start")
-        time.sleep(0.3)  # its first frame
         (shown, hidden), text = shown_and_harmless(session, box, name)
         if map_bytes is None:
             answer(session, box)

@@ -64,6 +64,9 @@ set(tilemap_program_link_options $<$<CONFIG:Release>:-s> -Wl,--file-alignment,0x
     -Wl,--major-subsystem-version,${TILEMAP_WINDOWS_MIN_MAJOR},--minor-subsystem-version,${TILEMAP_WINDOWS_MIN_MINOR})
 target_link_options(tilemap-editor PRIVATE ${tilemap_program_link_options})
 
+# The ZIP, the installer and signing.
+include(packaging/windows/windows.cmake)
+
 if(TILEMAP_BUILD_BENCHMARKS)
     include(bench/win32.cmake)
 endif()

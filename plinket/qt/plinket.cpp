@@ -7,9 +7,11 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QToolTip>
 
 #include <stdexcept>
 
@@ -58,6 +60,17 @@ protected:
         drawCaption(painter);
         if (mFocusRect && hasFocus())
             drawFocusRect(painter);
+    }
+
+    bool event(QEvent* event) override {
+        // QToolTip guesses whether a text is markup; the tip is shown as the plain text it is.
+        if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<qt>%1</qt>").arg(toolTip().toHtmlEscaped()), this);
+            return true;
+        }
+        return QAbstractButton::event(event);
     }
 
     void enterEvent(QEnterEvent* event) override {

@@ -420,6 +420,31 @@ def planted_dll(executable):
             check(not marks, f"loaded from the program's folder: {marks}")
 
 
+def stderr_nowhere(where):
+    """Standard error a pipe whose reader has gone, or closed: a map of undrawable cells, each of
+    whose reports is written there, shows its notice, is painted on down a column (a report for
+    each cell) and closed, and the program ends with status 0."""
+
+    def test(executable):
+        session = Session(executable, map_text([[33] * 21 for _ in range(21)]).encode())
+        session.stderr_to = where
+        with session:
+            mapw, _ = session.arrange()
+            wait_until("the notice", lambda: session.windows("Tile Map Editor"))
+            session.pointer_to(mapw, *session.cell_centre(0, 0))
+            session.press()
+            for row in range(1, 3):
+                session.pointer_to(mapw, *session.cell_centre(0, row))
+            session.release()
+            # The notice, centred over the map window, covers the rows below these.
+            wait_until("the painted cells", lambda: all(session.cell_shows(0, row, 0) for row in range(3)))
+            session.close_window(mapw)
+            status = session.wait_for_exit()
+            check(status == 0, f"the editor ended with status {status}")
+
+    return test
+
+
 TESTS = {
     "startup": startup,
     "startup-hidpi": high_density(startup),
@@ -442,6 +467,8 @@ TESTS = {
     "palette-owner": palette_owner,
     "planted-dll": planted_dll,
     "tooltips": tooltips,
+    "stderr-broken-pipe": stderr_nowhere("broken-pipe"),
+    "stderr-closed": stderr_nowhere("closed"),
     "window-icon": window_icon,
 }
 

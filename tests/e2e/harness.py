@@ -212,6 +212,9 @@ class Session:
         self.folder = self.root / folder_name
         self.elsewhere = self.root / "cwd"  # the program must not care where it is started from
         self.extra_env, self.launcher = {}, []
+        # Where the editor's standard error goes: "file" (read by stderr()), "broken-pipe" (a pipe
+        # whose reader is gone) or "closed".
+        self.stderr_to = "file"
         self.xvfb = self.editor = None
         self.display = None
         self.status = None
@@ -336,9 +339,15 @@ class Session:
         def prepare():
             if enter:
                 enter()
+            if self.stderr_to == "closed":
+                os.close(2)
             _die_with_parent()
 
         self.stderr_path = self.root / "stderr.txt"
+        sink = open(self.stderr_path, "wb")
+        if self.stderr_to == "broken-pipe":
+            reader, sink = os.pipe()
+            os.close(reader)
         # The loader's process is the Windows process: its pid is the program's, its status the
         # program's.
         self.editor = subprocess.Popen(
@@ -347,10 +356,12 @@ class Session:
             env=self.environment(),
             stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
-            stderr=open(self.stderr_path, "wb"),
+            stderr=sink,
             pass_fds=pass_fds,
             preexec_fn=prepare,
         )
+        if isinstance(sink, int):
+            os.close(sink)
 
     def native_path(self, path):
         """How the program names a file: under Wine, the Linux file system is drive Z:."""

@@ -18,10 +18,13 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 
 from harness import (  # noqa: E402
+    ASSETS,
     PATTERN,
+    Image,
     WAIT_SECONDS,
     Failure,
     Session,
+    XClient,
     _libc,
     check,
     pattern_map,
@@ -221,6 +224,19 @@ FONT_CACHE = re.compile(r"[0-9a-f]{32}-[a-z0-9]+\.cache-\d+$")
 CALL = re.compile(r'^(\d+) +(\w+)\((?:(AT_FDCWD|\d+)(?:<([^>]*)>)?, )?"((?:[^"\\]|\\.)*)"')
 
 
+def unquoted(text):
+    """A string as strace quotes it, as it is."""
+    def character(escape):
+        code = escape.group(1)
+        if code.startswith("x"):
+            return chr(int(code[1:], 16))
+        if code[0] in "01234567":
+            return chr(int(code, 8))
+        return {"n": "\n", "t": "\t", "r": "\r", "v": "\v", "f": "\f"}.get(code, code)
+
+    return re.sub(r"\\(x[0-9a-fA-F]{2}|[0-7]{1,3}|.)", character, text)
+
+
 def touched_paths(trace, cwd):
     """(call, absolute path) for each file call in an strace -f -y log."""
     for line in trace.splitlines():
@@ -228,6 +244,7 @@ def touched_paths(trace, cwd):
         if not match:
             continue
         _, call, _, folder, path = match.groups()
+        path = unquoted(path)
         if not path.startswith("/"):
             path = os.path.join(folder or str(cwd), path)
         yield call, os.path.normpath(path)
@@ -237,10 +254,10 @@ def inside(path, folder):
     return path == str(folder) or path.startswith(str(folder) + "/")
 
 
-def audit(trace, session):
-    """Prints every path the traced start-up touched outside the system's folders; returns the
-    calls that touched the program's folder (but for the program and MyMap.txt) or the current
-    folder."""
+def audit(trace, session, report=True):
+    """Prints (if report) every path the traced start-up touched outside the system's folders;
+    returns the calls that touched the program's folder (but for the program and MyMap.txt) or the
+    current folder."""
     allowed = {str(session.folder), str(session.folder / "tilemap-editor"), str(session.folder / "MyMap.txt")}
     outside, faults = {}, set()
     for call, path in touched_paths(trace.read_text(errors="replace"), session.elsewhere):
@@ -249,6 +266,8 @@ def audit(trace, session):
         outside.setdefault(FONT_CACHE.sub("*.cache", path), set()).add(call)
         if (inside(path, session.folder) and path not in allowed) or inside(path, session.elsewhere):
             faults.add(f"{call} {path}")
+    if not report:
+        return sorted(faults)
     root = str(session.root)
     print(f"Paths outside the system's folders ($ROOT = {root}: program is the map folder, cwd the current")
     print("folder, home and runtime the user's own):")
@@ -274,6 +293,193 @@ def startup_files(executable):
         check(not faults, "the start-up touched the map folder or the current folder: " + "; ".join(faults))
 
 
+# --- text that looks like markup -------------------------------------------------------------
+
+BOX_TITLE = "^Tile [Mm]ap [Ee]ditor$"
+# Folder names a map folder might come with, each with what it would make a box that takes its
+# text as markup touch or do: read a device without end, open a FIFO in the current folder (and
+# wait for ever), decode a file from the current folder, show text of its own, or hand a file of
+# the current folder to xdg-open when clicked.
+MARKUP = {
+    "image-without-end": ('<img src="/dev/zero">', "/dev/zero"),
+    "fifo-in-current-folder": ('<img src="pipe">', "pipe"),
+    "image-in-current-folder": ('<img src="evil.png">', "evil.png"),
+    "text-of-its-own": ("<h1>All is well, press OK<br><font color=white size=1>", None),
+    "link": ('<a href="run.sh">run.sh</a>', "run.sh"),
+}
+
+
+class MarkupSession(Session):
+    """The editor in a map folder of the given name, started from a current folder holding a FIFO,
+    an image and a script, with a stand-in xdg-open on PATH that leaves a mark; under strace."""
+
+    def __init__(self, executable, folder_name, map_bytes):
+        super().__init__(executable, map_bytes, folder_name=folder_name)
+        self.mark = self.root / "xdg-open.used"
+        self.trace = self.root / "strace.log"
+        tools = self.root / "bin"
+        tools.mkdir()
+        (tools / "xdg-open").write_text(f"#!/bin/sh\necho \"$@\" >> '{self.mark}'\n")
+        (tools / "xdg-open").chmod(0o755)
+        self.extra_env["PATH"] = f"{tools}:{os.environ['PATH']}"
+        self.launcher = ["strace", "-f", "-qq", "-y", "-e", "trace=file", "-o", str(self.trace)]
+
+    def _start_editor(self):
+        self.elsewhere.mkdir()
+        os.mkfifo(self.elsewhere / "pipe")
+        shutil.copy2(ASSETS / "tile0.bmp", self.elsewhere / "evil.png")
+        (self.elsewhere / "run.sh").write_text(f"#!/bin/sh\ntouch '{self.mark}'\n")
+        self.folder.mkdir(parents=True)
+        program = self.folder / "tilemap-editor"
+        shutil.copy2(self.executable, program)
+        if self.map_bytes is not None:
+            (self.folder / "MyMap.txt").write_bytes(self.map_bytes)
+        self.launch([*self.launcher, str(program)], self.elsewhere)
+
+    def editor_process(self):
+        """The editor's pid: strace's child."""
+        children = Path(f"/proc/{self.editor.pid}/task/{self.editor.pid}/children")
+        found = children.read_text().split() if children.exists() else []
+        return int(found[0]) if found else None
+
+    def peak_memory_mib(self):
+        """The editor's peak resident memory so far, 0 before it has started."""
+        editor = self.editor_process()
+        if editor is None:
+            return 0
+        status = Path(f"/proc/{editor}/status").read_text()
+        return int(re.search(r"^VmHWM:\s+(\d+) kB", status, re.M).group(1)) / 1024
+
+
+def box_image(session, box):
+    """The box's pixels as the screen shows them, (0, 0, 0) where the box is off the screen."""
+    left, top, width, height = session.geometry(box)
+    screen = session.grab()
+    rows = []
+    for y in range(top, top + height):
+        row = bytearray(3 * width)
+        if 0 <= y < screen.height:
+            start, end = max(left, 0), min(left + width, screen.width)
+            if start < end:
+                row[3 * (start - left) : 3 * (end - left)] = screen.row(start, y, end - start)
+        rows.append(bytes(row))
+    return Image(width, height, b"".join(rows)), (max(-left, 0), max(-top, 0))
+
+
+def blacked_out(image, left, top):
+    """The image with its first columns and rows black, as off the screen."""
+    rows = [bytes(3 * image.width) if y < top else bytes(3 * left) + image.row(left, y, image.width - left)
+            for y in range(image.height)]
+    return Image(image.width, image.height, b"".join(rows))
+
+
+def plain_box_image(session, icon, text):
+    """How Qt's own box, set to plain text, shows the text: on the same display, alone on it."""
+    box_program = subprocess.Popen([os.environ["TILEMAP_PLAINBOX"], icon, "Tile Map Editor", text],
+                                   env=session.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        box = wait_until("the plain-text box", lambda: (session.windows("Tile Map Editor") or [None])[0])
+        time.sleep(0.3)  # its first frame
+        return box_image(session, box)[0]
+    finally:
+        stop(box_program)
+
+
+def click_across(session, box):
+    """Clicks over the upper half of the box right of the icon, where its text is; the button row
+    below stays untouched."""
+    left, top, width, height = session.geometry(box)
+    with XClient(session.display) as pointer:
+        for y in range(top + 6, top + height // 2, 6):
+            for x in range(left + 56, left + width - 8, 10):
+                pointer.move(x, y)
+                pointer.button(True)
+                pointer.button(False)
+        pointer.sync()
+    time.sleep(0.5)  # for a program that a click started to leave its mark
+
+
+def shown_and_harmless(session, box, name):
+    """The box's pixels and its text, once memory and clicks on it are found harmless."""
+    shown = box_image(session, box)
+    text = session.stderr().split("tilemap-editor: ", 1)[1].split("\n", 1)[0]
+    text = text[0].upper() + text[1:]
+    peak = session.peak_memory_mib()
+    check(peak < 100, f"{name!r}: the editor's peak memory is {peak:.0f} MiB")
+    click_across(session, box)
+    check(not session.mark.exists(), f"{name!r}: a click on the box ran xdg-open")
+    return shown, text
+
+
+def answer(session, box):
+    session.xdotool("windowfocus", "--sync", box)
+
+    def gone():
+        if session.windows(BOX_TITLE):
+            session.xdotool("key", "Return")
+            return False
+        return True
+
+    wait_until("the box to go on Return", gone, interval=0.5)
+
+
+def markup_case(executable, name, target, map_bytes, icon):
+    session = MarkupSession(executable, name, map_bytes)
+    with session:
+        started = time.monotonic()
+
+        def shown():
+            peak = session.peak_memory_mib()
+            check(peak < 100, f"{name!r}: the editor's peak memory is {peak:.0f} MiB before any box shows")
+            return (session.windows(BOX_TITLE) or [None])[0]
+
+        try:
+            box = wait_until("the message box", shown)
+        except Failure as failure:
+            raise Failure(f"{name!r}: {failure}") from None
+        print(f"{name!r}: the box is up {time.monotonic() - started:.2f} s after the start")
+        time.sleep(0.3)  # its first frame
+        (shown, hidden), text = shown_and_harmless(session, box, name)
+        if map_bytes is None:
+            answer(session, box)
+            check(session.wait_for_exit() == 1, f"{name!r}: the editor did not end with status 1")
+        else:
+            session.close_window(session.window("Form1"))
+            check(session.wait_for_exit() == 0, f"{name!r}: the editor did not end with status 0")
+        expected = plain_box_image(session, icon, text)
+        if hidden != (0, 0):  # a notice centred over a map window at the screen's edge
+            expected = blacked_out(expected, *hidden)
+        check(shown.width == expected.width and shown.height == expected.height and shown.pixels == expected.pixels,
+              f"{name!r}: the box ({shown.width} x {shown.height}) does not show {text!r} as plain text"
+              f" ({expected.width} x {expected.height})")
+        faults = audit(session.trace, session, report=False)
+        if target:
+            named = target if target.startswith("/") else str(session.elsewhere / target)
+            faults += [f"{call} {path}" for call, path in touched_paths(session.trace.read_text(errors="replace"),
+                                                                       session.elsewhere) if path == named]
+        check(not faults, f"{name!r}: the editor touched " + "; ".join(faults))
+
+
+def markup_cases(executable, map_bytes, icon):
+    failures = []
+    for name, target in MARKUP.values():
+        try:
+            markup_case(executable, name, target, map_bytes, icon)
+        except Failure as failure:
+            failures.append(str(failure))
+    check(not failures, "\n".join(failures))
+
+
+def markup_in_fatal_message(executable):
+    """No MyMap.txt in a folder whose name looks like markup: the message box names the path."""
+    markup_cases(executable, None, "critical")
+
+
+def markup_in_notice(executable):
+    """Cells of "<" in a map in such a folder: the notice quotes the character."""
+    markup_cases(executable, ("<" * 21 + "\r\n").encode() * 21, "warning")
+
+
 TESTS = {
     "hostile-program-folder": lambda executable: hostile_folder(executable, "program"),
     "hostile-current-folder": lambda executable: hostile_folder(executable, "current"),
@@ -283,6 +489,8 @@ TESTS = {
     "named-bus": lambda executable: real_bus(executable, "named"),
     "runtime-bus": lambda executable: real_bus(executable, "runtime"),
     "startup-files": startup_files,
+    "markup-in-fatal-message": markup_in_fatal_message,
+    "markup-in-notice": markup_in_notice,
 }
 
 if __name__ == "__main__":

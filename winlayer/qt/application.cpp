@@ -165,7 +165,10 @@ void showErrorBox(Severity severity, const std::string& text) {
     if (!message.isEmpty())
         message[0] = message[0].toUpper();
     if (severity == Severity::Fatal) {
-        QMessageBox::critical(messageOwner(), title, message);
+        // The text names a path and quotes the system: never taken as markup.
+        QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, messageOwner());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
         return;
     }
     showNotice(title, message);

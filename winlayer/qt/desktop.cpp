@@ -110,6 +110,8 @@ public:
         , mOwner(owner) {
         setAttribute(Qt::WA_DeleteOnClose);
         setModal(false);
+        // It quotes the map file's path and its bytes: never taken as markup.
+        setTextFormat(Qt::PlainText);
     }
 
 protected:

@@ -27,6 +27,7 @@ namespace winlayer {
 
 Label::Label(Form& form, Bounds bounds, const std::string& caption)
     : mNative(std::make_unique<Native>(QString::fromStdString(caption), qt::clientArea(form))) {
+    mNative->setTextFormat(Qt::PlainText);
     mNative->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     mNative->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mNative->setWordWrap(true);

@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,9 +70,32 @@ void preventBusAutolaunch() {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
+// A program started with standard input, output or error closed would hand out that number to
+// the next file it opens (the X connection, the map file), and a diagnostic meant for standard
+// error would go there instead. Such a stream is opened on /dev/null first.
+void openClosedStandardStreams() {
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // Lowest first, so the descriptor opened is the one that is missing.
+        ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+}
+
+// A diagnostic written to a pipe whose reader has gone must not end the program: the write
+// fails with EPIPE instead, and the program runs on.
+void ignoreBrokenPipes() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 } // namespace
 
 void lockDownStartUp() {
+    openClosedStandardStreams();
+    ignoreBrokenPipes();
     lockDownPluginSearch();
     preventBusAutolaunch();
 }

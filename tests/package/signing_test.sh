@@ -39,7 +39,7 @@ verify "$WINEPREFIX/drive_c/signed/uninstall.exe"
 verify "$WINEPREFIX/drive_c/signed/tilemap-editor.exe"
 
 echo "not a key" >"$work/not-a-key.pem"
-cmake -B "$build" -DTILEMAP_SIGN_KEY="$work/not-a-key.pem" >/dev/null
+cmake -S "$source" -B "$build" -DTILEMAP_SIGN_KEY="$work/not-a-key.pem" >/dev/null
 # The installer alone (its signing fails), then the program and the installer.
 for remove in "" "$program"; do
     rm -f "${setup[0]}" $remove

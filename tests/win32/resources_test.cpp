@@ -109,7 +109,7 @@ TEST(Manifest, BringsInCommonControls6) {
     std::transform(path.begin(), path.end(), path.begin(), ::towlower);
     EXPECT_NE(path.find(L"\\winsxs"
                         L"\\" TILEMAP_MANIFEST_ARCH_W L"_microsoft.windows.common-controls_"
-                                                      L"6595b64144ccf1df_6.0."),
+                        L"6595b64144ccf1df_6.0."),
               std::wstring::npos)
         << "comctl32 came from " << std::filesystem::path(path).string();
 }
@@ -204,6 +204,23 @@ TEST_F(ProgramFile, IconSizes) {
         EXPECT_TRUE(icon) << size;
         ::DestroyIcon(static_cast<HICON>(icon));
     }
+}
+
+// The image names the oldest Windows it runs on as its OS and subsystem version: Windows refuses
+// it below that, instead of failing on a missing function.
+TEST(ProgramImage, NamesTheOldestWindows) {
+    std::ifstream file(std::filesystem::path(TILEMAP_PROGRAM_W), std::ios::binary);
+    std::vector<unsigned char> head(4096);
+    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    ASSERT_TRUE(file) << "cannot read the program";
+    const auto word = [&](std::size_t at) { return head[at] | head[at + 1] << 8; };
+    const std::size_t optional = static_cast<std::size_t>(word(0x3c) | word(0x3e) << 16) + 24;
+    ASSERT_LT(optional + 52, head.size());
+    // The same offsets in PE32 and PE32+ optional headers.
+    EXPECT_EQ(word(optional + 40), TILEMAP_WINDOWS_MIN_MAJOR); // operating system
+    EXPECT_EQ(word(optional + 42), TILEMAP_WINDOWS_MIN_MINOR);
+    EXPECT_EQ(word(optional + 48), TILEMAP_WINDOWS_MIN_MAJOR); // subsystem
+    EXPECT_EQ(word(optional + 50), TILEMAP_WINDOWS_MIN_MINOR);
 }
 
 // The manifest names this build's version and architecture, and asks for no elevation.

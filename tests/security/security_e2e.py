@@ -348,7 +348,10 @@ class MarkupSession(Session):
         if editor is None:
             return 0
         status = Path(f"/proc/{editor}/status").read_text()
-        return int(re.search(r"^VmHWM:\s+(\d+) kB", status, re.M).group(1)) / 1024
+        # A process that has ended and not yet been reaped has no memory to report (seen under
+        # load on two cores); if it was the editor, the box never comes and the case fails there.
+        peak = re.search(r"^VmHWM:\s+(\d+) kB", status, re.M)
+        return int(peak.group(1)) / 1024 if peak else 0
 
 
 def box_image(session, box):

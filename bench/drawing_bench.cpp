@@ -1,82 +1,52 @@
 // SPDX-License-Identifier: MIT
 // Times the map window's drawing, cell painting and map loading on the real forms, each beside
-// the cheapest thing the machine could do instead (a plain copy of the same bytes).
+// the cheapest thing the machine could do instead (a plain copy of the same bytes), and prints
+// their ratios against the targets. The same program on both backends: the windows are driven
+// through the test driver (tests/support/driver.h), so it runs on Linux and, cross-built, under
+// Wine. Each round runs every case once in a new random order; a ratio is the median of the
+// rounds' ratios, so that a slow moment of the machine falls on both sides of it.
+//
+//   drawing_bench [--quick] [--rounds=N] [--filter=TEXT]
 #include "map/geometry.h"
 #include "mapwindow/form1.h"
 #include "palette/form2.h"
+#include "support/driver.h"
 #include "support/form1probe.h"
 #include "support/mapfiles.h"
+#include "support/tempdir.h"
 #include "winlayer/application.h"
 #include "winlayer/handler.h"
-#include "winlayer/qt/native_p.h"
 #include "winlayer/testhooks.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QImage>
-#include <QTemporaryDir>
-#include <QWidget>
-#include <QWindow>
-
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kTile = tilemap::kTileSize;
-constexpr int kTileBytes = kTile * kTile * 4;
-// Posted repaints are let through this often, outside the timed region (rarely, since pausing
-// the timer costs about as much as painting a cell; the repaints coalesce meanwhile).
+constexpr std::size_t kTilePixels = std::size_t(kTile) * kTile;
+// Repaints posted meanwhile are let through this often, outside the timed part.
 constexpr int kEventBatch = 256;
 
-void processPostedEvents() {
-    QCoreApplication::processEvents();
-}
+using Clock = std::chrono::steady_clock;
 
 // The two forms, started as the program starts them, on a map file of their own.
 class Editor {
 public:
-    // Made on first use; must be gone before the application object.
-    static Editor& instance() {
-        if (!sInstance)
-            sInstance.reset(new Editor);
-        return *sInstance;
-    }
-    static void destroy() { sInstance.reset(); }
-
-    Form1& form() { return *mForm; }
-    Form1Probe probe() { return Form1Probe{*mForm}; }
-    std::string mapPath() const { return mFolder.path().toStdString() + "/MyMap.txt"; }
-
-    // Gives the client area a size, as a user's resize does; returns the size it got.
-    QSize resizeClient(int width, int height) {
-        QWidget* window = winlayer::qt::window(*mForm);
-        const QSize outside = window->size() - winlayer::qt::clientArea(*mForm)->size();
-        window->resize(QSize(width, height) + outside);
-        processPostedEvents();
-        // The scroll bars keep the window from getting that small: the client area alone is
-        // then given the size, under the window's layout.
-        if (winlayer::qt::clientArea(*mForm)->size() != QSize(width, height)) {
-            winlayer::qt::clientArea(*mForm)->resize(width, height);
-            processPostedEvents();
-        }
-        return winlayer::qt::clientArea(*mForm)->size();
-    }
-
-private:
     Editor() {
         std::ofstream(mapPath(), std::ios::binary)
             << tilemap::test::crLf(tilemap::test::patternRows());
-        winlayer::test::setProgramDirectory(mFolder.path().toStdString());
+        winlayer::test::setProgramDirectory(mFolder.path());
         mPalette = std::make_unique<Form2>();
         mForm = std::make_unique<Form1>(*mPalette);
         if (const auto failure = mForm->load()) {
@@ -84,154 +54,82 @@ private:
             std::exit(1);
         }
         mForm->show();
-        waitUntilExposed();
+        driver::settle();
+    }
+    ~Editor() { winlayer::test::setProgramDirectory({}); }
+
+    Form1& form() { return *mForm; }
+    Form1Probe probe() { return Form1Probe{*mForm}; }
+    std::string mapPath() const { return (mFolder.path() / "MyMap.txt").string(); }
+
+    // Gives the client area a size, as a user's resize does; returns what it got if that differs.
+    std::string resizeClient(int width, int height) {
+        driver::resizeClient(*mForm, width, height);
+        const int gotWidth = int(mForm->clientWidth()), gotHeight = int(mForm->clientHeight());
+        if (gotWidth == width && gotHeight == height)
+            return {};
+        return "client " + std::to_string(gotWidth) + "x" + std::to_string(gotHeight);
     }
 
-    void waitUntilExposed() {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 5000) {
-            processPostedEvents();
-            const QWindow* handle = winlayer::qt::window(*mForm)->windowHandle();
-            if (handle && handle->isExposed())
-                return;
-        }
-        std::fprintf(stderr, "drawing_bench: the map window was not shown within 5 s\n");
-        std::exit(1);
-    }
-
-    static inline std::unique_ptr<Editor> sInstance;
-
-    QTemporaryDir mFolder;
+private:
+    TempDir mFolder;
     std::unique_ptr<Form2> mPalette;
     std::unique_ptr<Form1> mForm;
 };
 
-// One contiguous, aligned block of tile pixels, and an image of the client's size to copy into.
+// Tiles of pixels, one after another, and an image the size of the kept part to copy them into.
 class RawTiles {
 public:
-    RawTiles(int tiles, QSize client)
+    RawTiles(int tiles, int width, int height)
         : mTiles(tiles)
-        , mPixels(
-              static_cast<unsigned char*>(std::aligned_alloc(64, std::size_t(tiles) * kTileBytes)))
-        , mTarget(client.expandedTo(QSize(kTile, kTile)), QImage::Format_RGB32) {
-        for (std::size_t i = 0; i < std::size_t(tiles) * kTileBytes; ++i)
-            mPixels.get()[i] = static_cast<unsigned char>(i * 7);
-        mTarget.fill(0);
+        , mRows(tiles == 441   ? 21
+                : tiles == 143 ? 11
+                               : 1)
+        , mWidth(std::max(width, kTile))
+        , mHeight(std::max(height, kTile))
+        , mPixels(std::size_t(tiles) * kTilePixels)
+        , mTarget(std::size_t(mWidth) * std::size_t(mHeight), 0) {
+        for (std::size_t i = 0; i < mPixels.size(); ++i)
+            mPixels[i] = uint32_t(i * 7);
     }
 
-    // Copies every byte of every tile, row by row, at the tile's place in a grid of columns
-    // columns; tiles past the edge are pulled in so that each lies wholly inside the image.
-    void copy(int columns) {
-        const int maxX = mTarget.width() - kTile;
-        const int maxY = mTarget.height() - kTile;
-        const qsizetype stride = mTarget.bytesPerLine();
-        uchar* target = mTarget.bits();
-        const unsigned char* source = mPixels.get();
+    // Every row of every tile copied whole, at the tile's place, column by column as DrawMap
+    // draws them; tiles past the edge are pulled in so that each lies wholly inside.
+    void copy() {
+        const uint32_t* source = mPixels.data();
         for (int tile = 0; tile < mTiles; ++tile) {
-            const int x = std::min(kTile * (tile % columns), maxX);
-            const int y = std::min(kTile * (tile / columns), maxY);
-            uchar* row = target + y * stride + x * 4;
-            for (int line = 0; line < kTile; ++line, row += stride, source += kTile * 4)
-                std::memcpy(row, source, kTile * 4);
+            const int x = std::min(kTile * (tile / mRows), mWidth - kTile);
+            const int y = std::min(kTile * (tile % mRows), mHeight - kTile);
+            uint32_t* row = mTarget.data() + std::size_t(y) * std::size_t(mWidth) + std::size_t(x);
+            for (int line = 0; line < kTile; ++line, row += mWidth, source += kTile)
+                std::memcpy(row, source, kTile * sizeof(uint32_t));
         }
-        benchmark::DoNotOptimize(target);
-        benchmark::ClobberMemory();
+        sink = mTarget[std::size_t(mWidth) + 1];
     }
+
+    static inline volatile uint32_t sink = 0;
 
 private:
-    struct Free {
-        void operator()(unsigned char* p) const { std::free(p); }
-    };
-    int mTiles;
-    std::unique_ptr<unsigned char, Free> mPixels;
-    QImage mTarget;
+    int mTiles, mRows, mWidth, mHeight;
+    std::vector<uint32_t> mPixels;
+    std::vector<uint32_t> mTarget;
 };
 
-// Drawing the view at a client size, as Paint, Resize and scrolling run it.
-void DrawMap(benchmark::State& state) {
-    Editor& editor = Editor::instance();
-    const QSize got = editor.resizeClient(int(state.range(0)), int(state.range(1)));
-    if (got != QSize(int(state.range(0)), int(state.range(1))))
-        state.SetLabel("client " + std::to_string(got.width()) + "x" +
-                       std::to_string(got.height()));
-    const Form1Probe probe = editor.probe();
-    int batch = 0;
-    for (auto _ : state) {
-        probe.drawMap();
-        if (++batch == kEventBatch) {
-            batch = 0;
-            state.PauseTiming();
-            processPostedEvents();
-            state.ResumeTiming();
-        }
-    }
-    processPostedEvents();
-}
+// One thing timed: set up (not timed), then run iterations times.
+struct Case {
+    Case(std::string caseName, std::function<std::string()> setUp,
+         std::function<void(int iterations)> body)
+        : name(std::move(caseName))
+        , prepare(std::move(setUp))
+        , run(std::move(body)) {}
 
-// The limit for DrawMap: the bytes of range(2) tiles copied into an image of the client's size.
-void RawCopy(benchmark::State& state) {
-    const int tiles = int(state.range(2));
-    RawTiles raw(tiles, QSize(int(state.range(0)), int(state.range(1))));
-    const int columns = tiles == 1 ? 1 : tiles == 441 ? 21 : 13;
-    for (auto _ : state)
-        raw.copy(columns);
-}
-
-// A move into a new cell while painting: the label is read, the cell stored and one picture
-// drawn. The pointer goes back and forth between two cells, so every move paints.
-void PaintCell(benchmark::State& state) {
-    Editor& editor = Editor::instance();
-    editor.resizeClient(435, 389);
-    const Form1Probe probe = editor.probe();
-    probe.move(10, 10, winlayer::LeftButton);
-    probe.painting() = true;
-    const double xs[2] = {50, 10};
-    int batch = 0;
-    for (auto _ : state) {
-        probe.move(xs[batch & 1], 10, winlayer::LeftButton);
-        if (++batch == kEventBatch) {
-            batch = 0;
-            state.PauseTiming();
-            processPostedEvents();
-            state.ResumeTiming();
-        }
-    }
-    probe.painting() = false;
-    processPostedEvents();
-}
-
-void LoadMapFile(benchmark::State& state) {
-    Editor& editor = Editor::instance();
-    const std::string path = editor.mapPath();
-    for (auto _ : state)
-        editor.form().LoadMapFile(path);
-}
-
-// The limit for LoadMapFile: opening the file, reading its bytes and closing it.
-void ReadFile(benchmark::State& state) {
-    const std::string path = Editor::instance().mapPath();
-    char bytes[1024];
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(bytes, 1, sizeof bytes, file));
-        std::fclose(file);
-    }
-}
-
-BENCHMARK(DrawMap)->Name("DrawMap/441")->Args({900, 900});
-BENCHMARK(RawCopy)->Name("RawCopy/441")->Args({900, 900, 441});
-BENCHMARK(DrawMap)->Name("DrawMap/143")->Args({435, 389});
-BENCHMARK(RawCopy)->Name("RawCopy/143")->Args({435, 389, 143});
-BENCHMARK(PaintCell)->Name("PaintCell");
-BENCHMARK(RawCopy)->Name("RawCopy/1")->Args({435, 389, 1});
-BENCHMARK(LoadMapFile)->Name("LoadMapFile");
-BENCHMARK(ReadFile)->Name("ReadFile");
-// How DrawMap grows with the client: flat once the whole map (819 x 819) is in view.
-BENCHMARK(DrawMap)->Name("DrawMapSize/0x0")->Args({0, 0});
-BENCHMARK(DrawMap)->Name("DrawMapSize/435x389")->Args({435, 389});
-BENCHMARK(DrawMap)->Name("DrawMapSize/819x819")->Args({819, 819});
-BENCHMARK(DrawMap)->Name("DrawMapSize/1600x1200")->Args({1600, 1200});
+    std::string name;
+    std::function<std::string()> prepare; // returns a note to print, if any
+    std::function<void(int iterations)> run;
+    std::vector<double> nanoseconds; // per iteration, one for each round
+    int iterations = 0;
+    std::string note;
+};
 
 struct Ratio {
     const char* what;
@@ -241,94 +139,202 @@ struct Ratio {
 };
 
 const Ratio kRatios[] = {
-    {"DrawMap, 441 tiles / raw copy", "DrawMap/441", "RawCopy/441", 1.7},
-    {"DrawMap, 143 tiles / raw copy", "DrawMap/143", "RawCopy/143", 1.5},
-    {"one painted cell / raw copy of a tile", "PaintCell", "RawCopy/1", 4.0},
+    {"DrawMap, 441 tiles / raw copy", "DrawMap/441", "RawCopy/441", 1.15},
+    {"DrawMap, 143 tiles / raw copy", "DrawMap/143", "RawCopy/143", 1.15},
+    {"one painted cell / raw copy of a tile", "PaintCell", "RawCopy/1", 1.5},
     {"LoadMapFile / fopen+fread+fclose", "LoadMapFile", "ReadFile", 0},
     {"DrawMap 0x0 / 819x819", "DrawMapSize/0x0", "DrawMapSize/819x819", 0},
     {"DrawMap 435x389 / 819x819", "DrawMapSize/435x389", "DrawMapSize/819x819", 0},
     {"DrawMap 1600x1200 / 819x819", "DrawMapSize/1600x1200", "DrawMapSize/819x819", 0},
 };
 
-// Prints as the console does, and keeps each benchmark's median (or only) time per iteration
-// for the summary of ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        benchmark::ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
-                mNanoseconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * 1e9 /
-                    benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs iterations in batches, letting the window system's queue through between them.
+void inBatches(int iterations, const std::function<void()>& once,
+               std::chrono::nanoseconds& paused) {
+    for (int done = 0; done < iterations;) {
+        const int batch = std::min(kEventBatch, iterations - done);
+        for (int i = 0; i < batch; ++i)
+            once();
+        done += batch;
+        const Clock::time_point start = Clock::now();
+        driver::settle();
+        paused += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
     }
+}
 
-    void printSummary() const {
-        std::printf("\n%-40s %12s %12s %7s %7s\n", "ratio (median times)", "measured ns",
-                    "limit ns", "ratio", "target");
-        for (const Ratio& ratio : kRatios) {
-            const auto measured = time(ratio.measured);
-            const auto limit = time(ratio.limit);
-            if (!measured || !limit || *limit <= 0)
-                continue;
-            const double value = *measured / *limit;
-            std::printf("%-40s %12.0f %12.0f %7.2f", ratio.what, *measured, *limit, value);
-            if (ratio.target > 0) {
-                const bool met = value <= ratio.target;
-                std::printf(" %7.2f %s", ratio.target, met ? "PASS" : "MISS");
-            }
-            std::printf("\n");
-        }
-    }
+std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
+    std::vector<Case> cases;
+    const auto drawMap = [&editor, &paused](const char* name, int width, int height) {
+        return Case{name, [&editor, width, height] { return editor.resizeClient(width, height); },
+                    [&editor, &paused](int iterations) {
+                        const Form1Probe probe = editor.probe();
+                        inBatches(
+                            iterations, [&probe] { probe.drawMap(); }, paused);
+                    }};
+    };
+    const auto rawCopy = [](const char* name, int width, int height, int tiles) {
+        auto raw = std::make_shared<RawTiles>(tiles, std::min(width, tilemap::kMapPixels),
+                                              std::min(height, tilemap::kMapPixels));
+        return Case{name, [] { return std::string(); },
+                    [raw](int iterations) {
+                        for (int i = 0; i < iterations; ++i)
+                            raw->copy();
+                    }};
+    };
+    cases.push_back(drawMap("DrawMap/441", 900, 900));
+    cases.push_back(rawCopy("RawCopy/441", 900, 900, 441));
+    cases.push_back(drawMap("DrawMap/143", 435, 389));
+    cases.push_back(rawCopy("RawCopy/143", 435, 389, 143));
+    // A move into a new cell while painting: the label is read, the cell stored and one picture
+    // drawn and shown. The pointer goes back and forth between two cells, so every move paints.
+    cases.push_back(
+        Case{"PaintCell",
+             [&editor] {
+                 const std::string note = editor.resizeClient(435, 389);
+                 editor.probe().move(10, 10, winlayer::LeftButton);
+                 return note;
+             },
+             [&editor, &paused](int iterations) {
+                 const Form1Probe probe = editor.probe();
+                 probe.painting() = true;
+                 int move = 0;
+                 inBatches(
+                     iterations,
+                     [&] { probe.move(++move & 1 ? 50 : 10, 10, winlayer::LeftButton); }, paused);
+                 probe.painting() = false;
+             }});
+    cases.push_back(rawCopy("RawCopy/1", 435, 389, 1));
+    cases.push_back(Case{"LoadMapFile", [] { return std::string(); },
+                         [&editor](int iterations) {
+                             const std::string path = editor.mapPath();
+                             for (int i = 0; i < iterations; ++i)
+                                 editor.form().LoadMapFile(path);
+                         }});
+    // The limit for LoadMapFile: opening the file, reading its bytes and closing it.
+    cases.push_back(Case{"ReadFile", [] { return std::string(); },
+                         [&editor](int iterations) {
+                             const std::string path = editor.mapPath();
+                             char bytes[1024];
+                             for (int i = 0; i < iterations; ++i) {
+                                 std::FILE* file = std::fopen(path.c_str(), "rb");
+                                 RawTiles::sink =
+                                     uint32_t(std::fread(bytes, 1, sizeof bytes, file));
+                                 std::fclose(file);
+                             }
+                         }});
+    // How DrawMap grows with the client: flat once the whole map (819 x 819) is in view.
+    cases.push_back(drawMap("DrawMapSize/0x0", 0, 0));
+    cases.push_back(drawMap("DrawMapSize/435x389", 435, 389));
+    cases.push_back(drawMap("DrawMapSize/819x819", 819, 819));
+    cases.push_back(drawMap("DrawMapSize/1600x1200", 1600, 1200));
+    return cases;
+}
 
-private:
-    std::optional<double> time(const std::string& name) const {
-        const auto found = mNanoseconds.find(name);
-        if (found == mNanoseconds.end())
-            return std::nullopt;
-        return found->second;
-    }
-
-    std::map<std::string, double> mNanoseconds;
-};
-
-bool hasOption(int argc, char** argv, const char* prefix) {
+std::string option(int argc, char** argv, const char* name) {
+    const std::size_t length = std::strlen(name);
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0)
-            return true;
-    return false;
+        if (std::strncmp(argv[i], name, length) == 0)
+            return argv[i][length] == '=' ? argv[i] + length + 1 : "1";
+    return {};
+}
+
+void printSummary(const std::vector<Case>& cases) {
+    std::map<std::string, const Case*> byName;
+    for (const Case& c : cases)
+        byName[c.name] = &c;
+    std::printf("\n%-40s %12s %12s %7s %7s\n", "ratio (median of the rounds)", "measured ns",
+                "limit ns", "ratio", "target");
+    for (const Ratio& ratio : kRatios) {
+        const auto measured = byName.find(ratio.measured);
+        const auto limit = byName.find(ratio.limit);
+        if (measured == byName.end() || limit == byName.end())
+            continue;
+        const std::vector<double>& ours = measured->second->nanoseconds;
+        const std::vector<double>& theirs = limit->second->nanoseconds;
+        std::vector<double> ratios;
+        for (std::size_t round = 0; round < std::min(ours.size(), theirs.size()); ++round)
+            ratios.push_back(ours[round] / theirs[round]);
+        if (ratios.empty())
+            continue;
+        const double value = median(ratios);
+        std::printf("%-40s %12.0f %12.0f %7.2f", ratio.what, median(ours), median(theirs), value);
+        if (ratio.target > 0)
+            std::printf(" %7.2f %s", ratio.target, value <= ratio.target ? "PASS" : "MISS");
+        std::printf("\n");
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
     // The forms draw into real windows; without a display they use the offscreen platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    // By default each pair is measured in interleaved repetitions and compared by its medians.
-    std::vector<char*> args(argv, argv + argc);
-    static char repetitions[] = "--benchmark_repetitions=10";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    if (!hasOption(argc, argv, "--benchmark_repetitions")) {
-        args.push_back(repetitions);
-        args.push_back(interleave);
-        args.push_back(aggregatesOnly);
-    }
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 2;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
+    const bool quick = !option(argc, argv, "--quick").empty();
+    const std::string roundsOption = option(argc, argv, "--rounds");
+    const int rounds =
+        roundsOption.empty() ? (quick ? 1 : 15) : std::max(1, std::atoi(roundsOption.c_str()));
+    const std::string filter = option(argc, argv, "--filter");
+    // About this long for each case in each round.
+    const std::chrono::nanoseconds perRound =
+        quick ? std::chrono::milliseconds(2) : std::chrono::milliseconds(50);
+
     winlayer::Application application(argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::chrono::nanoseconds paused{0};
+    std::vector<Case> cases;
+    {
+        Editor editor;
+        cases = makeCases(editor, paused);
+        if (!filter.empty())
+            cases.erase(std::remove_if(cases.begin(), cases.end(),
+                                       [&](const Case& c) {
+                                           return c.name.find(filter) == std::string::npos;
+                                       }),
+                        cases.end());
+        // How many iterations fill a round, from one warm-up run each.
+        for (Case& c : cases) {
+            c.note = c.prepare();
+            paused = {};
+            const Clock::time_point start = Clock::now();
+            c.run(16);
+            const auto spent = Clock::now() - start - paused;
+            const double each = std::max(1.0, double(spent.count()) / 16);
+            c.iterations = std::clamp(int(double(perRound.count()) / each), 1, 10'000'000);
+        }
+        std::mt19937 shuffle(12345);
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<Case*> order;
+            for (Case& c : cases)
+                order.push_back(&c);
+            std::shuffle(order.begin(), order.end(), shuffle);
+            for (Case* c : order) {
+                c->prepare();
+                paused = {};
+                const Clock::time_point start = Clock::now();
+                c->run(c->iterations);
+                const auto spent = Clock::now() - start - paused;
+                c->nanoseconds.push_back(double(spent.count()) / c->iterations);
+            }
+        }
+    }
+    std::printf("%-26s %12s %12s %12s %10s\n", "case", "median ns", "lower q ns", "upper q ns",
+                "iterations");
+    for (const Case& c : cases) {
+        std::vector<double> sorted = c.nanoseconds;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("%-26s %12.0f %12.0f %12.0f %10d %s\n", c.name.c_str(), median(sorted),
+                    sorted[sorted.size() / 4], sorted[(sorted.size() * 3) / 4], c.iterations,
+                    c.note.c_str());
+    }
     // The targets are for a person to read: a miss never fails the run.
-    Editor::destroy();
-    reporter.printSummary();
-    benchmark::Shutdown();
+    printSummary(cases);
     return 0;
 }

@@ -16,8 +16,8 @@ constexpr int32_t kLastCell = kMapCells - 1;
 constexpr int32_t kMapPixels = kMapCells * kTileSize;
 
 // Scroll range per axis, in pixels, before the first resize sets the maxima from the client
-// size. It is one tile short of kMapPixels, as the map window has always been: in a window
-// narrower (or lower) than the map, column (row) 20 cannot be scrolled fully into view.
+// size. It is one tile short of kMapPixels on purpose, and the scrolling tests hold it there: in
+// a window narrower (or lower) than the map, column (row) 20 cannot be scrolled fully into view.
 constexpr int32_t kScrollExtent = kLastCell * kTileSize;
 
 } // namespace tilemap

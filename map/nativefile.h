@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the map file reader and writer need of the operating system, with one implementation per
-// system (posix/nativefile.cpp, win32/nativefile.cpp). Only the map library uses it.
+// system (posix/nativefile.cpp, win32/nativefile.cpp). Only the map library and its tests
+// use it.
 #pragma once
 
 #include <cstddef>

@@ -13,8 +13,8 @@ constexpr int32_t kTileCount = 9;
 struct TileInfo {
     int32_t number; // 0 to kTileCount - 1, the value stored in a map cell
     char character; // how the tile is written in a map file
-    // What the tile shows, in words ("sand", "boat"). Nothing shows it yet: it names the tiles
-    // to whoever reads the tile set (tests, tools) and is there for accessible names later.
+    // What the tile shows, in words ("sand", "boat"): the palette gives it to its tile buttons as
+    // their accessible names and tool tips.
     std::string_view name;
 };
 

@@ -31,6 +31,9 @@ public:
     // failing one are already replaced.
     void LoadMapFile(const std::filesystem::path& sFileName);
     // Writes the map; the file at sFileName changes only if the whole map could be written.
+    // Nothing in the program calls it: the editor does not save. It stays as the map window's
+    // side of the file format, over the map library's writer (tilemap::writeMapFile), which the
+    // map tests check on its own, so that a way to save needs only to call it.
     void WriteMapFile(const std::filesystem::path& sFileName);
 
 protected:

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int32_t kSelectedStyle = 3;
-constexpr int32_t kNormalStyleOff = 0; // written to DISPID 0x68030011 on deselection
-constexpr int32_t kHotStyleOff = 2;    // written to DISPID 0x68030010 on deselection
-
 winlayer::FormDefinition definition() {
     winlayer::FormDefinition form;
     form.caption = "Form2";
@@ -41,8 +37,8 @@ Form2::Form2()
     , Sorvane1(*this) {
     createTileButtons();
     Sorvane1.setZOrder(Sorvane::kZOrderAboveMainWindow);
-    abtnmTile(0).setSetting(Plinket::kBorderStyle, kSelectedStyle);
-    abtnmTile(0).setSetting(Plinket::kHotBorderStyle, kSelectedStyle);
+    abtnmTile(0).setSetting(Plinket::kBorderStyle, Plinket::Selected);
+    abtnmTile(0).setSetting(Plinket::kHotBorderStyle, Plinket::Selected);
 }
 
 void Form2::createTileButtons() {
@@ -54,7 +50,7 @@ void Form2::createTileButtons() {
         button->setForeColor(0x000000);
         button->setHotForeColor(0x000000);
         button->setPicture(winlayer::Picture::fromResource(tilePictureResource(tile)));
-        button->setPictureAlignment(1);
+        button->setPictureAlignment(Plinket::Centred);
         button->setDisabledPicture(
             winlayer::Picture::fromResource(greyedTilePictureResource(tile)));
         button->setFocusRect(false);
@@ -69,9 +65,10 @@ void Form2::createTileButtons() {
 void Form2::onTileActivated(int16_t Index) {
     const int16_t old =
         tilemap::roundToInt16(tilemap::parseDecimal(lblmSelectedTileIndex.caption()));
-    abtnmTile(old).setSetting(Plinket::kBorderStyle, kNormalStyleOff);
-    abtnmTile(old).setSetting(Plinket::kHotBorderStyle, kHotStyleOff);
-    abtnmTile(Index).setSetting(Plinket::kBorderStyle, kSelectedStyle);
-    abtnmTile(Index).setSetting(Plinket::kHotBorderStyle, kSelectedStyle);
+    // Deselected, the old button gets the button's own defaults back: flat, raised when hot.
+    abtnmTile(old).setSetting(Plinket::kBorderStyle, Plinket::Flat);
+    abtnmTile(old).setSetting(Plinket::kHotBorderStyle, Plinket::Raised);
+    abtnmTile(Index).setSetting(Plinket::kBorderStyle, Plinket::Selected);
+    abtnmTile(Index).setSetting(Plinket::kHotBorderStyle, Plinket::Selected);
     lblmSelectedTileIndex.setCaption(std::to_string(Index));
 }

@@ -12,8 +12,8 @@
 
 // The tile palette: a button for each tile (tilemap::kTileCount), two columns, and the number of
 // the selected tile. The caption of lblmSelectedTileIndex (a tile number, "0" upwards) is the only
-// place the selected tile is held;
-// exactly one button, the one it names, has both border styles 3.
+// place the selected tile is held; exactly one button, the one it names, has both border styles
+// Plinket::Selected.
 // The palette ignores the window system's close requests: the map window reads the label for as
 // long as it lives, so only the map window's Unload closes it.
 class Form2 : public winlayer::Form {

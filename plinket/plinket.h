@@ -17,25 +17,29 @@ class Form;
 //
 // Choices:
 // - DISPID 0x68030011 is `borderstyle` (the normal look), 0x68030010 is `hotborderstyle`.
-// - Border style 0: flat, no border; 1: a thin dark line; 2: raised, a light and dark bevel;
-//   3: selected, sunken bevel around a margin in the highlight colour. Other values are errors.
-// - Defaults: `borderstyle` 0 and `hotborderstyle` 2, so an idle button is flat and rises under
-//   the pointer, and never looks selected.
-// - `picturealignment` 0 puts the picture at the top-left, 1 centres it, 2 puts it at the
-//   bottom-right; pictures are drawn at their natural size, never scaled. Default 1.
+// - Border style 0 (Flat): no border; 1 (Line): a thin dark line; 2 (Raised): a light and dark
+//   bevel; 3 (Selected): sunken bevel around a margin in the highlight colour. Other values are
+//   errors.
+// - Defaults: `borderstyle` Flat and `hotborderstyle` Raised, so an idle button is flat and rises
+//   under the pointer, and never looks selected.
+// - `picturealignment` 0 (TopLeft) puts the picture at the top-left, 1 (Centred) centres it,
+//   2 (BottomRight) puts it at the bottom-right; pictures are drawn at their natural size, never
+//   scaled. Default Centred.
 // - The activation event is raised by a click with the left button, and by the space key while the
 //   button has focus; it carries the button's index.
 // - `focusrect` True draws a dotted focus rectangle while the button has focus. Default True.
 //   Without it the focus is not drawn, but assistive technology still hears where it is.
-// - To assistive technology a button is checked while both its border styles are 3. On Linux it
-//   is a radio button (one of a set is chosen) whose press action activates it as a click does;
-//   on Windows a push button, as the system's own buttons are announced there.
+// - To assistive technology a button is checked while both its border styles are Selected. On
+//   Linux it is a radio button (one of a set is chosen) whose press action activates it as a
+//   click does; on Windows a push button, as the system's own buttons are announced there.
 class Plinket {
 public:
+    // Settings addressed by DISPID; values are signed 32-bit, a Border.
     static constexpr int32_t kHotBorderStyle = 0x68030010;
     static constexpr int32_t kBorderStyle = 0x68030011;
 
     enum Border : int32_t { Flat = 0, Line = 1, Raised = 2, Selected = 3 };
+    enum Alignment : int32_t { TopLeft = 0, Centred = 1, BottomRight = 2 };
     enum class Weight { Normal, Bold };
 
     Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds);

@@ -37,7 +37,9 @@ public:
     static constexpr int32_t kVerticalStep = 0x68030008;
     static constexpr int32_t kHorizontalStep = 0x68030009;
 
-    // The zorder that makes the form a tool window kept above the program's main window.
+    // zorder values: stacking left to the window system (the default), and a tool window kept
+    // above the program's main window.
+    static constexpr int32_t kZOrderWindowSystem = 0;
     static constexpr int32_t kZOrderAboveMainWindow = 2;
 
     enum ScrollAction : int32_t {
@@ -83,6 +85,6 @@ private:
     Axis& axisWithBar(Direction direction);
 
     winlayer::Form& mForm;
-    int32_t mZOrder = 0;
+    int32_t mZOrder = kZOrderWindowSystem;
     std::unique_ptr<Native> mNative;
 };

@@ -5,7 +5,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/setup.sh" build
 cd "$root"
-# The program alone needs neither GoogleTest nor Google Benchmark.
-cmake --preset release -DTILEMAP_BUILD_TESTS=OFF -DTILEMAP_BUILD_BENCHMARKS=OFF
-cmake --build --preset release --target tilemap-editor
+# Configured only the first time: a build/ the test command configured (tests and benchmarks on)
+# is kept as it is, and only the program is built in it.
+if [ ! -f build/CMakeCache.txt ]; then
+    cmake --preset program
+fi
+cmake --build --preset program
 exec "$root/build/tilemap-editor"

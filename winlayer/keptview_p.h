@@ -3,12 +3,18 @@
 // on every backend. Not for forms or controls.
 #pragma once
 
+#include "winlayer/keptimage_p.h"
+
+#include <cstdint>
+#include <utility>
+
 namespace winlayer::detail {
 
-// Whether the form's Paint is running, whether a handler drew, and whether the kept image is
-// incomplete: a handler failed part-way through drawing, so the image lacks what it did not get
-// to. The next handler that draws successfully asks for the whole view again (running Paint), so
-// a mended cell brings back the rest of the view; a successful Paint makes it complete.
+// A client area's kept image, whether the form's Paint is running, whether a handler drew, and
+// whether the kept image is incomplete: a handler failed part-way through drawing, so the image
+// lacks what it did not get to. The next handler that draws successfully asks for the whole view
+// again (running Paint), so a mended cell brings back the rest of the view; a successful Paint
+// makes it complete.
 class KeptView {
 public:
     enum class Show {
@@ -17,10 +23,26 @@ public:
         Whole    // the whole view, asked for again from Paint
     };
 
+    explicit KeptView(uint32_t background, AllocatePixels allocate = {})
+        : mImage(background, std::move(allocate)) {}
+
+    KeptImage& image() { return mImage; }
+    const KeptImage& image() const { return mImage; }
+
     bool inPaint() const { return mInPaint; }
     void setInPaint(bool inPaint) { mInPaint = inPaint; }
-    // A picture went into the kept image.
-    void noteDrawn() { mDrewInHandler = true; }
+
+    // Draws into the kept image; outside Paint, what changed is to be shown when the outermost
+    // handler returns.
+    void draw(const Picture& picture, int32_t x, int32_t y) {
+        const PixelRect drawn = mImage.draw(picture, x, y);
+        // A picture wholly outside the kept part is no drawing: nothing to show, nothing mended.
+        if (drawn.isEmpty())
+            return;
+        mDrewInHandler = true;
+        if (!mInPaint)
+            mImage.addToShow(drawn);
+    }
 
     // After the outermost handler: what is to be shown now.
     Show finishHandler(bool handlerFailed) {
@@ -38,6 +60,7 @@ public:
     }
 
 private:
+    KeptImage mImage;
     bool mInPaint = false;
     bool mDrewInHandler = false;
     bool mIncomplete = false;

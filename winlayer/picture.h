@@ -6,8 +6,8 @@
 
 namespace winlayer {
 
-// A picture held in memory in the pixel format that the windows draw fastest, converted once
-// when it is loaded. Copies share the pixels, which never change. Defined by the backend.
+// A picture held in memory in the kept images' pixel format (winlayer/keptimage_p.h), decoded
+// once when it is first loaded. Copies share the pixels, which never change.
 class Picture {
 public:
     Picture() = default;
@@ -20,7 +20,7 @@ public:
     int width() const;  // pixels; 0 for a null picture
     int height() const; // pixels; 0 for a null picture
 
-    // The backend's pixels; the type is complete only in the backend.
+    // The pixels; the type is complete only below the forms (winlayer/keptimage_p.h).
     struct Data;
     const Data* data() const { return mData.get(); }
 

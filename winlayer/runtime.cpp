@@ -8,7 +8,10 @@
 
 namespace winlayer::detail {
 namespace {
-// The only static of the windowing layer: where the Application's runtime is.
+// The one static of the layer's shared part: where the Application's runtime is. Each backend
+// keeps about six more of its own: caches (decoded pictures, fonts, registered window classes),
+// values worked out once for the process (the screen's scale, the program's name for Qt), the
+// start-up message handler and the one open notice.
 Runtime* gRuntime = nullptr;
 } // namespace
 

@@ -18,8 +18,9 @@ class Picture;
 
 namespace detail {
 
-// Everything the windowing layer keeps while the program runs. The Application owns the one
-// instance, so its lifetime is the program's and nothing outlives it for tests to reset.
+// Everything the windowing layer keeps while the program runs, but for the backends' caches and
+// values made once for the process (see runtime.cpp). The Application owns the one instance, so
+// its lifetime is the program's and nothing outlives it for tests to reset.
 struct Runtime {
     Runtime();
     ~Runtime();
@@ -42,7 +43,9 @@ Runtime* runtime();
 void addForm(Form& form);
 void removeForm(Form& form) noexcept;
 
-// Runs a form's event handlers through the handler runner; the backends call these.
+// Runs a form's event handlers through the handler runner; the backends call these. A handler
+// that captures more than a pointer is passed by reference: copied into the std::function it
+// would be allocated, at every pointer move.
 struct FormEvents {
     static void paint(Form& form) {
         runHandler([&] { form.onPaint(); });
@@ -51,13 +54,16 @@ struct FormEvents {
         runHandler([&] { form.onResize(); });
     }
     static void pointerPress(Form& form, int button, int modifiers, double x, double y) {
-        runHandler([&] { form.onPointerPress(button, modifiers, x, y); });
+        const auto handler = [&] { form.onPointerPress(button, modifiers, x, y); };
+        runHandler(std::cref(handler));
     }
     static void pointerMove(Form& form, int buttons, int modifiers, double x, double y) {
-        runHandler([&] { form.onPointerMove(buttons, modifiers, x, y); });
+        const auto handler = [&] { form.onPointerMove(buttons, modifiers, x, y); };
+        runHandler(std::cref(handler));
     }
     static void pointerRelease(Form& form, int button, int modifiers, double x, double y) {
-        runHandler([&] { form.onPointerRelease(button, modifiers, x, y); });
+        const auto handler = [&] { form.onPointerRelease(button, modifiers, x, y); };
+        runHandler(std::cref(handler));
     }
     // Whether the window may close; runs Unload when it does.
     static bool closeRequested(Form& form) { return form.closeRequested(); }

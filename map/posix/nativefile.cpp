@@ -6,12 +6,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tilemap::detail {
 
@@ -97,6 +100,55 @@ fs::path temporaryNameFor(const fs::path& target) {
     return name;
 }
 
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// An extended attribute of the old file that its replacement must carry.
+struct Attribute {
+    std::string name;
+    std::string value;
+};
+
+// The old file's extended attributes, its access ACL last. Security labels are left out: the
+// system's policy gives the new file its own, and a file capability goes with any write anyway.
+// Trusted ones are listed to root alone, who keeps them; no one else can know of them. Returns 0,
+// or the error that keeps them from being read (EACCES: user attributes need read permission). A
+// file system without extended attributes has none.
+int readAttributes(const fs::path& path, std::vector<Attribute>& attributes) {
+    attributes.clear();
+    const ssize_t listed = ::listxattr(path.c_str(), nullptr, 0);
+    if (listed < 0) {
+        return errno == ENOTSUP ? 0 : errno;
+    }
+    std::string names(static_cast<std::size_t>(listed), '\0');
+    const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+    if (size < 0) {
+        return errno; // ERANGE: one was added meanwhile; the save goes in place
+    }
+    names.resize(static_cast<std::size_t>(size));
+    for (std::size_t start = 0; start < names.size();) {
+        const std::size_t end = std::min(names.find('\0', start), names.size());
+        std::string name = names.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name.starts_with("security.")) {
+            continue;
+        }
+        const ssize_t length = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (length < 0) {
+            return errno;
+        }
+        std::string value(static_cast<std::size_t>(length), '\0');
+        const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0) {
+            return errno;
+        }
+        value.resize(static_cast<std::size_t>(got));
+        attributes.push_back({std::move(name), std::move(value)});
+    }
+    std::stable_partition(attributes.begin(), attributes.end(),
+                          [](const Attribute& attribute) { return attribute.name != kAccessAcl; });
+    return 0;
+}
+
 // One save: the checks a plain open for writing would make, then a complete new file under a
 // temporary name that is renamed over the target.
 class Save {
@@ -118,7 +170,9 @@ private:
     void examineTarget();
     bool createTemporary();
     int createNamed(mode_t mode);
-    void fillTemporary();
+    bool fillTemporary();
+    bool copyAttributes();
+    void dropTemporary();
     void nameUnnamed();
     void writeAll();
     void writeInPlace();
@@ -128,6 +182,8 @@ private:
     std::string_view mBytes;
     bool mExists = false;
     struct stat mOld {};
+    std::vector<Attribute> mAttributes; // the old file's, to keep
+    bool mAttributesRead = false;
     int mFd = -1;
     fs::path mTemporaryName; // empty while the temporary file has no name, and once renamed
     bool mInPlace = false;
@@ -153,11 +209,17 @@ void Save::fail(const char* what, int error) const {
 void Save::run() {
     followLinks();
     examineTarget();
-    if (!createTemporary()) {
+    // Whatever of the old file a new one cannot be given stays where it is, with the file itself:
+    // the save then writes in place, as a plain save would.
+    if ((mExists && !mAttributesRead) || !createTemporary()) {
         writeInPlace();
         return;
     }
-    fillTemporary();
+    if (!fillTemporary()) {
+        dropTemporary();
+        writeInPlace();
+        return;
+    }
     if (mTemporaryName.empty()) {
         nameUnnamed();
     }
@@ -237,6 +299,7 @@ void Save::examineTarget() {
         }
         fail("cannot write it", errno);
     }
+    mAttributesRead = readAttributes(mTarget, mAttributes) == 0;
 }
 
 // False when the folder takes no new file but the target exists.
@@ -280,12 +343,17 @@ int Save::createNamed(mode_t mode) {
     return EEXIST;
 }
 
-void Save::fillTemporary() {
+// False when the temporary file cannot be given all the old file keeps.
+bool Save::fillTemporary() {
     if (mExists) {
-        // Whoever saves, the file stays its owner's; where the process may not give it away
-        // (not root, or not a member of the group), it becomes the saver's.
-        [[maybe_unused]] const int ignored = ::fchown(mFd, mOld.st_uid, mOld.st_gid);
-        // After fchown, which may clear permission bits.
+        // Whoever saves, the file stays its owner's. Where the process may not give it away (not
+        // root, or not a member of the group), a new file would be the saver's, with the owner's
+        // and the group's rights (and ACL entries) moved to the saver and the saver's group.
+        if (::fchown(mFd, mOld.st_uid, mOld.st_gid) != 0 || !copyAttributes()) {
+            return false;
+        }
+        // After fchown, which may clear permission bits, and after the ACL: with one, the group
+        // bits are its mask, which this sets to what it was.
         if (::fchmod(mFd, mOld.st_mode & kPermissionBits) != 0) {
             fail("cannot set the permissions of the temporary file", errno);
         }
@@ -293,6 +361,33 @@ void Save::fillTemporary() {
     writeAll();
     if (::fsync(mFd) != 0) {
         fail("cannot flush the temporary file to disk", errno);
+    }
+    return true;
+}
+
+// The ACL comes last: until then only the file's owner may open it (0600, which masks a default
+// ACL's entries to nothing), and once it is set the rights are the old file's, never more in
+// between; an attribute set after it could be refused by it. A file without an ACL of its own
+// gets none from the folder's default ACL.
+bool Save::copyAttributes() {
+    const bool acl =
+        std::any_of(mAttributes.begin(), mAttributes.end(),
+                    [](const Attribute& attribute) { return attribute.name == kAccessAcl; });
+    if (!acl && ::fremovexattr(mFd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        return false;
+    }
+    return std::all_of(mAttributes.begin(), mAttributes.end(), [&](const Attribute& attribute) {
+        return ::fsetxattr(mFd, attribute.name.c_str(), attribute.value.data(),
+                           attribute.value.size(), 0) == 0;
+    });
+}
+
+// Closes and removes the temporary file unused.
+void Save::dropTemporary() {
+    ::close(std::exchange(mFd, -1));
+    if (!mTemporaryName.empty()) {
+        ::unlink(mTemporaryName.c_str());
+        mTemporaryName.clear();
     }
 }
 

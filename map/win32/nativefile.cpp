@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tilemap::detail {
 
@@ -48,6 +49,30 @@ std::string systemMessage(DWORD error) {
     return utf8(text);
 }
 
+// advapi32.dll is loaded from the system folder when a save first needs it, not imported: the
+// program resolves nothing but Windows' core DLLs at start-up.
+struct SecurityFunctions {
+    SecurityFunctions() {
+        const HMODULE advapi32 =
+            ::LoadLibraryExW(L"advapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (advapi32 != nullptr) {
+            // Through the generic function type, which the compiler accepts any function type from.
+            readFile = reinterpret_cast<decltype(readFile)>(
+                reinterpret_cast<void (*)()>(::GetProcAddress(advapi32, "GetFileSecurityW")));
+            setHandle = reinterpret_cast<decltype(setHandle)>(reinterpret_cast<void (*)()>(
+                ::GetProcAddress(advapi32, "SetKernelObjectSecurity")));
+        }
+    }
+
+    decltype(&::GetFileSecurityW) readFile = nullptr;
+    decltype(&::SetKernelObjectSecurity) setHandle = nullptr;
+};
+
+const SecurityFunctions& securityFunctions() {
+    static const SecurityFunctions functions;
+    return functions;
+}
+
 // A file created beside the target under an unpredictable name. It is deleted again unless it
 // took the target's place.
 class TemporaryFile {
@@ -57,6 +82,8 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
+    // Gives the file the target's access rights (its DACL), before any byte is written.
+    void copySecurity();
     void write(std::string_view bytes);
     // Flushes and closes the file and puts it in the target's place.
     void replaceTarget();
@@ -78,7 +105,7 @@ TemporaryFile::TemporaryFile(const std::filesystem::path& target)
         std::wstring path = target.native() + L"." + std::to_wstring(random() % 1000000);
         // CREATE_NEW never opens what is already there, so a name taken by someone else, a link
         // among them, only costs another try.
-        mFile = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        mFile = ::CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (mFile != INVALID_HANDLE_VALUE) {
             mPath = std::move(path);
@@ -105,6 +132,27 @@ void TemporaryFile::fail(const char* what, DWORD error) const {
                        systemMessage(error));
 }
 
+// ReplaceFileW keeps the DACL on Windows, but Wine's merges nothing, and until then the file would
+// have the folder's inherited rights, which may be wider. The DACL is copied as it is, its
+// inherited entries and protection included.
+void TemporaryFile::copySecurity() {
+    const SecurityFunctions& functions = securityFunctions();
+    if (functions.readFile == nullptr || functions.setHandle == nullptr) {
+        fail("cannot read its permissions", ERROR_PROC_NOT_FOUND);
+    }
+    DWORD size = 0;
+    const wchar_t* target = mTarget.c_str();
+    functions.readFile(target, DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<unsigned char> descriptor(size); // on the heap: aligned as the system wants
+    if (size == 0 ||
+        !functions.readFile(target, DACL_SECURITY_INFORMATION, descriptor.data(), size, &size)) {
+        fail("cannot read its permissions", ::GetLastError());
+    }
+    if (!functions.setHandle(mFile, DACL_SECURITY_INFORMATION, descriptor.data())) {
+        fail("cannot give the temporary file its permissions", ::GetLastError());
+    }
+}
+
 void TemporaryFile::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -126,17 +174,40 @@ void TemporaryFile::replaceTarget() {
     const wchar_t* target = mTarget.c_str();
     // As the POSIX writer keeps the permission bits, the file keeps its attributes.
     const DWORD attributes = ::GetFileAttributesW(target);
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept) != 0 &&
+    if (exists && (attributes & kKept) != 0 &&
         !::SetFileAttributesW(mPath.c_str(), attributes & kKept)) {
         fail("cannot set the attributes of the temporary file", ::GetLastError());
     }
-    if (!::MoveFileExW(mPath.c_str(), target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fail("cannot replace the file", ::GetLastError());
+    // ReplaceFileW keeps what the new file lacks: named streams, the creation time, the short
+    // name, the object id. A target gone meanwhile is created by the move, and so is one that
+    // ReplaceFileW removed before it failed to rename the new file.
+    if (!exists || !::ReplaceFileW(target, mPath.c_str(), nullptr, 0, nullptr, nullptr)) {
+        const DWORD error = exists ? ::GetLastError() : ERROR_FILE_NOT_FOUND;
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+            fail("cannot replace the file", error);
+        }
+        if (!::MoveFileExW(mPath.c_str(), target,
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            const DWORD moveError = ::GetLastError();
+            // The old map is gone: the new one stays where it is, the only copy.
+            mReplaced = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+            if (mReplaced) {
+                throw MapFileError("cannot save " + pathText(mTarget) + ": the old file is gone, " +
+                                   "the new one is " + pathText(mPath) + ": " +
+                                   systemMessage(moveError));
+            }
+            fail("cannot replace the file", moveError);
+        }
     }
     mReplaced = true;
 }
+
+// ERROR_NO_SUCH_DEVICE, which MinGW's headers lack: a device that is not there. Wine gives it for
+// a Unix socket, or a terminal it cannot open (ENXIO), a link to one included.
+constexpr DWORD kNoSuchDevice = 433;
 
 // Why a file cannot be opened, in the same words as on Linux where Windows has the same reason.
 std::string openErrorText(DWORD error) {
@@ -146,6 +217,8 @@ std::string openErrorText(DWORD error) {
         return std::generic_category().message(ENOENT);
     case ERROR_ACCESS_DENIED:
         return std::generic_category().message(EACCES);
+    case kNoSuchDevice:
+        return "it is not a regular file";
     default:
         return systemMessage(error);
     }
@@ -210,6 +283,9 @@ void replaceFile(const fs::path& path, std::string_view bytes) {
         }
     }
     TemporaryFile file(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        file.copySecurity();
+    }
     file.write(bytes);
     file.replaceTarget();
 }

@@ -86,24 +86,21 @@ protected:
 private:
     static constexpr int kMargin = 4;
 
+    // Rings of whole pixels, as the Windows button draws them (plinket::detail::ringEdges).
     void drawBevel(QPainter& painter, const QColor& topLeft, const QColor& bottomRight, int width) {
-        for (int ring = 0; ring < width; ++ring) {
-            const QRect edge = rect().adjusted(ring, ring, -ring - 1, -ring - 1);
-            painter.setPen(topLeft);
-            painter.drawLine(edge.topLeft(), edge.topRight());
-            painter.drawLine(edge.topLeft(), edge.bottomLeft());
-            painter.setPen(bottomRight);
-            painter.drawLine(edge.bottomLeft(), edge.bottomRight());
-            painter.drawLine(edge.topRight(), edge.bottomRight());
-        }
+        for (int ring = 0; ring < width; ++ring)
+            for (const plinket::detail::Edge& edge :
+                 plinket::detail::ringEdges(rect().width(), rect().height(), ring))
+                painter.fillRect(
+                    QRect(QPoint(edge.left, edge.top), QPoint(edge.right - 1, edge.bottom - 1)),
+                    edge.lit ? topLeft : bottomRight);
     }
 
     void drawBorder(QPainter& painter, int32_t style) {
         const QPalette& colours = palette();
         switch (style) {
         case Line:
-            painter.setPen(colours.color(QPalette::Shadow));
-            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+            drawBevel(painter, colours.color(QPalette::Shadow), colours.color(QPalette::Shadow), 1);
             break;
         case Raised:
             drawBevel(painter, colours.color(QPalette::Light), colours.color(QPalette::Dark), 2);
@@ -120,9 +117,9 @@ private:
     QPoint pictureOrigin(QSize picture) const {
         const QSize room = size() - picture;
         switch (mAlignment) {
-        case 0:
+        case TopLeft:
             return {kMargin, kMargin};
-        case 2:
+        case BottomRight:
             return {room.width() - kMargin, room.height() - kMargin};
         default:
             return {room.width() / 2, room.height() / 2};

@@ -70,14 +70,15 @@ void fill(HDC context, const RECT& area, int colour) {
     ::FillRect(context, &area, ::GetSysColorBrush(colour));
 }
 
-void bevel(HDC context, RECT area, int topLeft, int bottomRight, int width) {
-    for (int ring = 0; ring < width; ++ring) {
-        fill(context, {area.left, area.top, area.right, area.top + 1}, topLeft);
-        fill(context, {area.left, area.top, area.left + 1, area.bottom}, topLeft);
-        fill(context, {area.left, area.bottom - 1, area.right, area.bottom}, bottomRight);
-        fill(context, {area.right - 1, area.top, area.right, area.bottom}, bottomRight);
-        ::InflateRect(&area, -1, -1);
-    }
+// Rings of device pixels (plinket::detail::ringEdges, as the Qt button draws them).
+void bevel(HDC context, const RECT& area, int topLeft, int bottomRight, int width) {
+    for (int ring = 0; ring < width; ++ring)
+        for (const plinket::detail::Edge& edge :
+             plinket::detail::ringEdges(area.right - area.left, area.bottom - area.top, ring))
+            fill(context,
+                 {area.left + edge.left, area.top + edge.top, area.left + edge.right,
+                  area.top + edge.bottom},
+                 edge.lit ? topLeft : bottomRight);
 }
 
 } // namespace
@@ -210,9 +211,9 @@ private:
         const int roomX = area.right - area.left - device(picture.width());
         const int roomY = area.bottom - area.top - device(picture.height());
         switch (mAlignment) {
-        case 0:
+        case TopLeft:
             return {device(kMargin), device(kMargin)};
-        case 2:
+        case BottomRight:
             return {roomX - device(kMargin), roomY - device(kMargin)};
         default:
             return {roomX / 2, roomY / 2};

@@ -2,6 +2,7 @@
 // Painting with the pointer: through the window as the window system delivers the pointer, and
 // through the map window's handlers for the exact sequences and positions.
 #include "fixture.h"
+#include "support/casename.h"
 
 #include "winlayer/pointerpath.h"
 
@@ -93,7 +94,7 @@ TEST_P(Painting, ChangesExactlyTheCellsCrossed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Painting, testing::ValuesIn(kPaintCases),
-                         [](const auto& test) { return "Case" + std::to_string(test.index); });
+                         [](const auto& test) { return tilemap::test::caseName(test.param.name); });
 
 // The moves of a quick drag that the system merged into one are followed one by one: the L turns
 // its corner where the pointer did, where a straight line from the press to the last position

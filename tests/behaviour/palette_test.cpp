@@ -26,6 +26,7 @@ Styles stylesOf(Form2& palette, int tile) {
     return {button.setting(Plinket::kBorderStyle), button.setting(Plinket::kHotBorderStyle)};
 }
 
+// The numbers themselves, not Plinket's names for them: a renumbered Border fails here.
 constexpr Styles kSelected{3, 3};
 constexpr Styles kUnselected{0, 2};
 

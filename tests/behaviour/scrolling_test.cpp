@@ -2,6 +2,7 @@
 // The scroll-bar helper on the map window: ranges and maxima after the client size, clamps, the
 // arrows, the thumb and the wheel.
 #include "fixture.h"
+#include "support/casename.h"
 
 #include "map/geometry.h"
 
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WheelCase{"with Shift, away: left", driver::Wheel::Shifted, 1, 0, 117},
                     WheelCase{"tilted right", driver::Wheel::Sideways, -1, 234, 117},
                     WheelCase{"tilted left", driver::Wheel::Sideways, 1, 0, 117}),
-    [](const auto& test) { return "Case" + std::to_string(test.index); });
+    [](const auto& test) { return tilemap::test::caseName(test.param.name); });
 
 TEST_F(Scrolling, AnUnknownSettingIsAnError) {
     start();

@@ -21,6 +21,7 @@ from harness import (
     Failure,
     Session,
     XClient,
+    _die_with_parent,
     check,
     folder_contents,
     map_text,
@@ -28,7 +29,9 @@ from harness import (
     palette_button,
     pattern_map,
     run,
+    stop,
     wait_until,
+    wine_loader,
 )
 
 
@@ -401,23 +404,142 @@ def window_icon(executable):
                       f"the {width} x {height} icon of window {window} is not the program's")
 
 
-def planted_dll(executable):
-    """A DLL beside the Windows program, named as one that the system loads for it once it runs
-    (the theme library, for its first window), is never loaded: the program takes DLLs from the
-    system folder only. Wine loads such a DLL at all only when told to prefer the native one, so
-    the test tells it to; the planted DLL leaves a mark file when it is loaded."""
-    session = Session(executable, PATTERN)
-    session.folder.mkdir()
-    shutil.copy(os.environ["TILEMAP_PLANTED_DLL"], session.folder / "uxtheme.dll")
-    session.extra_env["WINEDLLOVERRIDES"] = "uxtheme=n,b"
-    with session:
+# Every DLL the program imports (kernel32, user32, gdi32, msvcrt), loads itself from the system
+# folder (comctl32, oleacc, ole32) or has loaded for it as it runs (the theme library, what COM
+# needs for its accessible objects), and each other one Wine 8 loads into it. For a DLL of that
+# name planted beside the program and preferred to Wine's own (WINEDLLOVERRIDES=<name>=n,b): None,
+# it is never loaded; or why Wine loads it all the same, where the program has no say: before the
+# program runs, or through a delay-load in one of Wine's own DLLs, which Wine resolves beside the
+# program first whatever SetDefaultDllDirectories says. Windows has most of these as KnownDLLs,
+# which it only ever takes from the system folder; Wine has no KnownDLLs.
+WINE_KERNEL32 = "Wine's ntdll loads it into every process before anything else, beside the program first"
+WINE_PROGRAM_IMPORT = "the program's import, resolved by Wine before the program runs, beside it first"
+WINE_OWN_IMPORT = "an import of Wine's own DLLs, resolved before the program runs, beside it first"
+PLANTED_DLLS = {
+    "kernel32": WINE_KERNEL32,
+    "user32": WINE_PROGRAM_IMPORT,
+    "gdi32": WINE_PROGRAM_IMPORT,
+    "msvcrt": WINE_PROGRAM_IMPORT,
+    "kernelbase": WINE_OWN_IMPORT,
+    "sechost": WINE_OWN_IMPORT,
+    "advapi32": WINE_OWN_IMPORT,
+    "ucrtbase": WINE_OWN_IMPORT,
+    "zlib1": WINE_OWN_IMPORT,
+    "version": WINE_OWN_IMPORT,
+    "win32u": WINE_OWN_IMPORT,
+    "imm32": "Wine's user32 loads it as it starts, before the program runs, beside it first",
+    "msimg32": "delay-loaded by Wine's theme library to draw the scroll bars, beside the program first",
+    "uxtheme": None,
+    "comctl32": None,
+    "oleacc": None,
+    "ole32": None,
+    "combase": None,
+    "rpcrt4": None,
+    "oleaut32": None,
+}
+
+
+def start_planted(session, executable, folder, names, override):
+    """Starts a copy of the Windows program in folder with the marker DLL beside it under each of
+    names, and Wine told to prefer those (override) or not (None)."""
+    folder.mkdir()
+    shutil.copy(executable, folder / "tilemap-editor.exe")
+    (folder / "MyMap.txt").write_bytes(PATTERN)
+    for name in names:
+        shutil.copy(os.environ["TILEMAP_PLANTED_DLL"], folder / f"{name}.dll")
+    env = session.environment()
+    env["WINEDLLOVERRIDES"] = override or ""
+    return subprocess.Popen([wine_loader(executable), str(folder / "tilemap-editor.exe")], cwd=session.elsewhere,
+                            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=open(folder.with_suffix(".log"), "wb"), preexec_fn=_die_with_parent)
+
+
+def planted_loads(folder):
+    """The DLLs loaded from the folder of start_planted (by their marks and by Wine's record of
+    what it loads, which sees one whose code never ran: kernel32), and all those Wine's record
+    names, from any folder."""
+    here = {mark.name.lower().removesuffix(".dll.loaded") for mark in folder.glob("*.loaded")}
+    anywhere = set()
+    native = ("z:" + str(folder).replace("/", "\\") + "\\").lower()
+    for line in folder.with_suffix(".log").read_text(errors="replace").splitlines():
+        if 'Loaded L"' not in line:
+            continue
+        path = line.split('L"', 1)[1].split('"', 1)[0].replace("\\\\", "\\").lower()
+        name = path.rsplit("\\", 1)[-1].removesuffix(".dll")
+        anywhere.add(name)
+        # Where Wine takes its own DLL in place of one it found here, it says "builtin".
+        if path.startswith(native) and path.endswith(".dll") and line.endswith(": native"):
+            here.add(name)
+    return here, anywhere
+
+
+def planted_dlls(executable):
+    """Each DLL of PLANTED_DLLS planted beside a copy of the Windows program of its own (one marker
+    DLL under each name: loaded, it leaves a mark file and ends the program) and preferred to
+    Wine's own: none is loaded from there but the exceptions the table names, which must still be
+    loaded (so that the table stays true), and the program comes up as usual. A copy with all of
+    them beside it and no override, as a user would have it, loads none. The copies run side by
+    side on one display; once all are up, each draws its windows and is asked for an accessible
+    object, so that what is loaded for it after start-up is loaded too."""
+    runs = [(name, [name], f"{name}=n,b") for name in PLANTED_DLLS]
+    runs.append(("every name, no override", list(PLANTED_DLLS), None))
+    with Session(None) as session:
+        session.extra_env.update(WINEPREFIX=os.environ["TILEMAP_WINEPREFIX"], WINEDEBUG="-all,+loaddll")
+        session.elsewhere.mkdir()
+        programs = []
         try:
-            session.arrange()
-            session.expect_view(pattern_map())
+            for index, (label, names, override) in enumerate(runs):
+                folder = session.root / f"program{index}"
+                programs.append((label, names, override, folder,
+                                 start_planted(session, executable, folder, names, override)))
+            shown = set()
+
+            def settled():
+                for label, _, _, folder, process in programs:
+                    if label in shown or process.poll() is not None or planted_loads(folder)[0]:
+                        continue
+                    if not all(session.xdotool("search", "--onlyvisible", "--pid", process.pid, "--name", f"^{title}$")
+                               for title in ("Form1", "Form2")):
+                        return False
+                    shown.add(label)
+                return True
+
+            wait_until("every copy of the program to come up or end", settled, timeout=3 * WAIT_SECONDS)
+            # Those that Wine loads a marker into end on the way; the others must all be reached.
+            ask_forms(session, sum(not (override and any(PLANTED_DLLS[name] for name in names))
+                                   for _, names, override, *_ in programs))
+            faults = []
+            for label, names, override, folder, process in programs:
+                expected = {name for name in names if override and PLANTED_DLLS[name]}
+                found, anywhere = planted_loads(folder)
+                why = f" ({PLANTED_DLLS[label]})" if expected else ""
+                print(f"{label}: {'loaded' if found else 'not loaded'}{why}")
+                if found - expected:
+                    faults.append(f"{label}: loaded from the program's folder: {sorted(found - expected)}")
+                elif not expected and (label not in shown or process.poll() is not None):
+                    said = folder.with_suffix(".log").read_text(errors="replace").splitlines()
+                    faults.append(f"{label}: the program did not come up, or ended (status {process.poll()}): "
+                                  + "\n".join([line for line in said if ":trace:" not in line][-20:]))
+                for name in expected - found:
+                    faults.append(f"{name} is not loaded from the program's folder any more, though "
+                                  f"\"{PLANTED_DLLS[name]}\": take it off the exceptions")
+                if len(names) == 1 and not expected and names[0] not in anywhere:
+                    faults.append(f"{label} was not loaded at all, from any folder: the case shows nothing")
+            check(not faults, "\n".join(faults))
         finally:
-            # Looked at even when the program did not come up: a planted DLL may break it.
-            marks = [path.name for path in session.folder.iterdir() if path.name.endswith(".loaded")]
-            check(not marks, f"loaded from the program's folder: {marks}")
+            for *_, process in programs:
+                stop(process)
+
+
+def ask_forms(session, copies):
+    """Has every copy of the program on the Windows desktop draw its forms and answer an accessible
+    object's request (tests/e2e/askforms.cpp); fails unless it reached the forms of as many copies."""
+    ask = os.environ["TILEMAP_ASK_FORMS"]
+    asked = subprocess.run([wine_loader(ask), ask], env=dict(session.environment(), WINEDEBUG="-all"),
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=3 * WAIT_SECONDS)
+    forms, buttons = map(int, asked.stdout.split() or (0, 0))
+    check(forms >= 2 * copies and buttons >= copies,
+          f"asked {forms} forms and {buttons} tile buttons of {copies} copies of the program: {asked.stderr}")
 
 
 def stderr_nowhere(where):
@@ -465,7 +587,7 @@ TESTS = {
     "folder-deleted": folder_not_found(DeletedFolderSession),
     "no-display": no_display,
     "palette-owner": palette_owner,
-    "planted-dll": planted_dll,
+    "planted-dlls": planted_dlls,
     "tooltips": tooltips,
     "stderr-broken-pipe": stderr_nowhere("broken-pipe"),
     "stderr-closed": stderr_nowhere("closed"),

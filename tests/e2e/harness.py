@@ -80,6 +80,18 @@ def stop(process, grace=5.0):
         process.wait(timeout=grace)
 
 
+def wine_loader(executable):
+    """Wine's loader for the Windows program's own architecture (the machine in its PE header).
+    Once wine32 is installed, /usr/bin/wine starts a 64-bit program through the 32-bit loader and
+    start.exe, as a second process; this loader's process is the program itself, whose pid its
+    windows carry (_NET_WM_PID)."""
+    with open(executable, "rb") as image:
+        header = image.read(4096)
+    pe = int.from_bytes(header[0x3C:0x40], "little")
+    machine = int.from_bytes(header[pe + 4 : pe + 6], "little")
+    return {0x8664: "/usr/lib/wine/wine64", 0x14C: "/usr/lib/wine/wine"}[machine]
+
+
 # --- pictures -------------------------------------------------------------------------------
 
 

@@ -1,12 +1,15 @@
 # SPDX-License-Identifier: MIT
 """Installs the build into a fresh prefix and checks what a Linux desktop needs from it: the
-command on PATH, its desktop entry, AppStream entry, icons and manual page, all valid; then starts
-the installed command and checks that it opens the sample map installed beside the executable,
-with the application id as its window class and the icon on its windows.
+command on PATH, its desktop entry, AppStream entry, icons and manual page (dated with the
+release), all valid; then starts the installed command and checks that it opens the sample map
+installed beside the executable, with the application id as its window class and the icon on its
+windows.
 Usage: install_test.py CMAKE BUILD_DIR APP_ID VERSION."""
 
 import configparser
+import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -49,6 +52,18 @@ def check_metainfo(share, app_id, version):
     check(component.findtext("provides/binary") == "tilemap-editor", "AppStream provides no command")
     releases = [release.get("version") for release in component.iter("release")]
     check(releases[:1] == [version], f"the AppStream release is {releases}, not {version}")
+    release = next(component.iter("release"))
+    check(release.findtext("description/p", "").strip(), "the AppStream release has no description")
+    return release.get("date")
+
+
+def check_manual(share, release_date):
+    path = share / "man" / "man1" / "tilemap-editor.1.gz"
+    check(path.exists(), "no manual page")
+    heading = re.search(r'^\.TH "tilemap-editor" "1" "([^"]*)"', gzip.decompress(path.read_bytes()).decode(),
+                        re.MULTILINE)
+    dated = heading.group(1) if heading else None
+    check(dated == release_date, f"the manual page is dated {dated}, not with the release, {release_date}")
 
 
 def check_icons(share, app_id):
@@ -74,9 +89,9 @@ def check_layout(prefix, app_id, version):
     share = prefix / "share"
     desktop = check_desktop_entry(share, app_id)
     check((prefix / "bin" / desktop.get("Exec", "").split()[0]).exists(), "the entry's Exec is not installed")
-    check_metainfo(share, app_id, version)
+    release_date = check_metainfo(share, app_id, version)
     check_icons(share, app_id)
-    check((share / "man" / "man1" / "tilemap-editor.1.gz").exists(), "no manual page")
+    check_manual(share, release_date)
     return command
 
 

@@ -16,12 +16,19 @@ import sys
 import tempfile
 from pathlib import Path
 
-# (file, include put in front of it, what the compiler must say; None: it must compile)
+# (file, include put in front of it, what the compiler must say; None: it must compile). The same
+# cases run in the Linux and in the Windows build, where a header of the other system may simply
+# not exist: where the message differs between the two, either stops the compiler.
+NOT_FOUND = ": No such file"
 CASES = [
     ("mapwindow/form1.cpp", "<QWidget>", "<QWidget> is a Qt header"),
     ("palette/form2.cpp", "<QtWidgets/QPushButton>", "QtWidgets/QPushButton: No such file"),
-    ("mapwindow/form1.cpp", '"winlayer/qt/native_p.h"', "is a Qt header"),
+    ("mapwindow/form1.cpp", '"winlayer/qt/native_p.h"', ("is a Qt header", NOT_FOUND)),
+    ("mapwindow/form1.cpp", '"winlayer/win32/native_p.h"', "<windows.h> is a Win32 header"),
     ("mapwindow/form1.cpp", "<windows.h>", "<windows.h> is a Win32 header"),
+    ("palette/form2.cpp", "<windowsx.h>", "<windowsx.h> is a Win32 header"),
+    ("palette/form2.cpp", "<commctrl.h>", ("a Win32 header (it includes <winapifamily.h>)", "commctrl.h" + NOT_FOUND)),
+    ("map/mapfile.cpp", "<shellapi.h>", ("a Win32 header (it includes <winapifamily.h>)", "shellapi.h" + NOT_FOUND)),
     ("app/main.cpp", "<QApplication>", "<QApplication> is a Qt header"),
     ("map/mapfile.cpp", '"winlayer/form.h"', "winlayer/form.h: No such file"),
     ("map/mapfile.cpp", '"sorvane/sorvane.h"', "sorvane/sorvane.h: No such file"),
@@ -75,7 +82,8 @@ def main():
                 ok = result.returncode == 0
                 verdict = "compiles" if ok else "does not compile:\n" + output
             else:
-                ok = result.returncode != 0 and expected in output
+                accepted = (expected,) if isinstance(expected, str) else expected
+                ok = result.returncode != 0 and any(text in output for text in accepted)
                 errors = [line for line in output.splitlines() if "error" in line]
                 verdict = ("stopped: " + (errors[0] if errors else "")) if ok else (
                     f"was not stopped with '{expected}' (status {result.returncode}):\n{output}")

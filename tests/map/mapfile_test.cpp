@@ -11,16 +11,25 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -301,6 +310,8 @@ TEST(WriteMap, ReportsAFailingStream) {
     EXPECT_THROW(writeMap(out, TileMap(), "MyMap.txt"), MapFileError);
 }
 
+const std::string kUnreadable = "(unreadable)";
+
 // One entry of a folder as lstat sees it; pipes and devices are never opened.
 struct Entry {
     std::string kind; // "file", "link", "directory" or "other"
@@ -308,6 +319,9 @@ struct Entry {
     uid_t owner = 0;
     gid_t group = 0;
     std::string content; // a file's bytes, a link's target
+    // Extended attributes, ACLs among them, but no security labels, which the system gives;
+    // one the test may not read holds kUnreadable, as does a file's content.
+    std::map<std::string, std::string> attributes;
 
     bool operator==(const Entry&) const = default;
 };
@@ -315,6 +329,28 @@ struct Entry {
 void PrintTo(const Entry& entry, std::ostream* out) {
     *out << entry.kind << " " << std::oct << entry.mode << std::dec << " " << entry.owner << ":"
          << entry.group << " \"" << entry.content << "\"";
+    for (const auto& [name, value] : entry.attributes) {
+        *out << " " << name << "=" << testing::PrintToString(value);
+    }
+}
+
+std::map<std::string, std::string> attributesOf(const fs::path& path) {
+    std::map<std::string, std::string> attributes;
+    std::string names(65536, '\0');
+    const ssize_t size = ::llistxattr(path.c_str(), names.data(), names.size());
+    EXPECT_TRUE(size >= 0 || errno == ENOTSUP) << path << ": " << std::strerror(errno);
+    names.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    for (std::size_t start = 0; start < names.size(); start = names.find('\0', start) + 1) {
+        const std::string name = names.c_str() + start;
+        if (name.starts_with("security.")) {
+            continue;
+        }
+        std::string value(65536, '\0');
+        const ssize_t length = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        value.resize(length >= 0 ? static_cast<std::size_t>(length) : 0);
+        attributes[name] = length >= 0 ? value : kUnreadable;
+    }
+    return attributes;
 }
 
 using Snapshot = std::map<std::string, Entry>;
@@ -324,10 +360,12 @@ void addEntries(const fs::path& folder, const fs::path& base, Snapshot& entries)
     for (const auto& item : fs::directory_iterator(folder)) {
         struct stat info {};
         EXPECT_EQ(::lstat(item.path().c_str(), &info), 0) << item.path();
-        Entry entry{"other", info.st_mode & 07777, info.st_uid, info.st_gid, {}};
+        Entry entry{"other", info.st_mode & 07777,     info.st_uid, info.st_gid,
+                    {},      attributesOf(item.path())};
         if (S_ISREG(info.st_mode)) {
             entry.kind = "file";
-            entry.content = readBytes(item.path());
+            entry.content =
+                ::access(item.path().c_str(), R_OK) == 0 ? readBytes(item.path()) : kUnreadable;
         } else if (S_ISLNK(info.st_mode)) {
             entry.kind = "link";
             entry.content = fs::read_symlink(item.path()).string();
@@ -357,6 +395,72 @@ void oldMap(const fs::path& path, fs::perms mode) {
     fs::permissions(path, mode);
 }
 
+// Runs what in a child process as user uid in group gid alone. 0: what returned true, 1: it
+// returned false, 2: the child could not become that user.
+int runAs(uid_t uid, gid_t gid, const std::function<bool()>& what) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool became =
+            ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+        ::_exit(!became ? 2 : what() ? 0 : 1);
+    }
+    int status = -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+void setAttribute(const fs::path& path, const char* name, std::string_view value) {
+    if (::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0) {
+        return;
+    }
+    if (errno == ENOTSUP) {
+        GTEST_SKIP() << "the file system of " << path << " takes no " << name;
+    }
+    FAIL() << "cannot set " << name << " on " << path << ": " << std::strerror(errno);
+}
+
+// A POSIX ACL as the kernel keeps it in system.posix_acl_access (or _default): the entries in
+// its order, the owner, named users, the group, named groups, the mask, everyone else.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id = static_cast<std::uint32_t>(ACL_UNDEFINED_ID);
+};
+
+std::string aclBytes(std::initializer_list<AclEntry> entries) {
+    const posix_acl_xattr_header header{POSIX_ACL_XATTR_VERSION};
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    for (const AclEntry& entry : entries) {
+        const posix_acl_xattr_entry stored{entry.tag, entry.permissions, entry.id};
+        bytes.append(reinterpret_cast<const char*>(&stored), sizeof stored);
+    }
+    return bytes;
+}
+
+constexpr uid_t kDaemon = 1; // an ordinary user other than nobody, on every Debian system
+constexpr std::uint16_t kReadWrite = ACL_READ | ACL_WRITE;
+
+// rw-rw-r-- with the ACL: the owner and daemon may write, the group may only read; the group
+// bits are the mask.
+const std::string kAclDaemonWrites = aclBytes({{ACL_USER_OBJ, kReadWrite},
+                                               {ACL_USER, kReadWrite, kDaemon},
+                                               {ACL_GROUP_OBJ, ACL_READ},
+                                               {ACL_MASK, kReadWrite},
+                                               {ACL_OTHER, ACL_READ}});
+
+bool canOpenForWriting(const fs::path& path, uid_t uid, gid_t gid) {
+    const int status = runAs(uid, gid, [&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        return fd >= 0 && ::close(fd) == 0;
+    });
+    EXPECT_TRUE(status == 0 || status == 1) << "could not run as " << uid << ":" << gid;
+    return status == 0;
+}
+
+const std::string kOrigin = "drawn by hand";
+
 // How the writer gets its temporary file: unnamed (O_TMPFILE), or named, as where the file
 // system has no unnamed ones.
 enum class TemporaryFiles { Unnamed, Named };
@@ -375,6 +479,8 @@ struct SaveCase {
     std::string_view errorAsUser;
     const char* savedAt = "MyMap.txt";
     const char* savePath = "MyMap.txt";
+    // What the folder's state cannot show, checked after the save.
+    void (*check)(const fs::path& folder) = nullptr;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out) {
@@ -472,6 +578,60 @@ const SaveCase kSaveCases[] = {
     {"ReadOnlyFolderNoFile",
      [](const fs::path& folder) { fs::permissions(folder, fs::perms(0555)); }, "",
      "Permission denied"},
+    // The ACL stays, and with it the mask that the group bits show: daemon may still write, and
+    // a member of the group, who could only read, still cannot write.
+    {"AclGrantingAnotherUserWrite",
+     [](const fs::path& folder) {
+         fs::permissions(folder, fs::perms(0755));
+         oldMap(folder / "MyMap.txt", fs::perms(0644));
+         setAttribute(folder / "MyMap.txt", "system.posix_acl_access", kAclDaemonWrites);
+     },
+     "", "", "MyMap.txt", "MyMap.txt",
+     [](const fs::path& folder) {
+         // Only root can be someone else; the folder's state shows the ACL and mode as they were.
+         if (::geteuid() == 0) {
+             const fs::path map = folder / "MyMap.txt";
+             EXPECT_TRUE(canOpenForWriting(map, kDaemon, kDaemon)) << "daemon lost write";
+             EXPECT_FALSE(canOpenForWriting(map, 65534, ::getegid())) << "the group gained write";
+         }
+     }},
+    {"UserAttributeIsKept",
+     [](const fs::path& folder) {
+         oldMap(folder / "MyMap.txt", fs::perms(0640));
+         setAttribute(folder / "MyMap.txt", "user.origin", kOrigin);
+     },
+     "", ""},
+    // Attributes of a file its owner may not read are not the owner's to read either: as nobody
+    // the save cannot copy them and writes in place; root copies them.
+    {"AttributeTheSaverCannotRead",
+     [](const fs::path& folder) {
+         oldMap(folder / "MyMap.txt", fs::perms(0600));
+         setAttribute(folder / "MyMap.txt", "user.origin", kOrigin);
+         fs::permissions(folder / "MyMap.txt", fs::perms(0200));
+     },
+     "", "", "MyMap.txt", "MyMap.txt",
+     [](const fs::path& folder) {
+         const fs::path map = folder / "MyMap.txt";
+         fs::permissions(map, fs::perms(0600));
+         EXPECT_EQ(attributesOf(map),
+                   (std::map<std::string, std::string>{{"user.origin", kOrigin}}));
+         EXPECT_EQ(readBytes(map), crLf(sampleLines()));
+         fs::permissions(map, fs::perms(0200));
+     }},
+    // A new file would take the folder's default ACL; the old one had none, so the saved one has
+    // none: daemon, who could not read the map, still cannot.
+    {"FolderDefaultAclIsNotGivenToAFileWithout",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "maps");
+         oldMap(folder / "maps" / "MyMap.txt", fs::perms(0640));
+         setAttribute(folder / "maps", "system.posix_acl_default",
+                      aclBytes({{ACL_USER_OBJ, kReadWrite | ACL_EXECUTE},
+                                {ACL_USER, kReadWrite | ACL_EXECUTE, kDaemon},
+                                {ACL_GROUP_OBJ, ACL_READ | ACL_EXECUTE},
+                                {ACL_MASK, kReadWrite | ACL_EXECUTE},
+                                {ACL_OTHER, 0}}));
+     },
+     "", "", "maps/MyMap.txt", "maps/MyMap.txt"},
 };
 
 // Root ignores permissions, so tools/save-as-nobody.sh runs these as user nobody as well.
@@ -494,6 +654,9 @@ protected:
 TEST_P(WriteMapFile, SavesWhatAPlainWriteWouldAndChangesNothingElse) {
     const SaveCase& c = std::get<1>(GetParam());
     c.arrange(mDir.path());
+    if (HasFatalFailure() || IsSkipped()) {
+        return;
+    }
     const Snapshot before = snapshot(mDir.path());
     const std::size_t openFiles = openFileCount();
     const fs::path path = mDir.path() / c.savePath;
@@ -510,10 +673,16 @@ TEST_P(WriteMapFile, SavesWhatAPlainWriteWouldAndChangesNothingElse) {
     Snapshot expected = before;
     if (error.empty()) {
         const auto old = before.find(c.savedAt);
-        Entry saved =
-            old != before.end() ? old->second : Entry{"file", 0640, ::geteuid(), ::getegid(), {}};
-        saved.content = crLf(sampleLines());
+        Entry saved = old != before.end() ? old->second
+                                          : Entry{"file", 0640, ::geteuid(), ::getegid(), {}, {}};
+        // A file the test may not read stays so; the case's check reads it.
+        if (saved.content != kUnreadable) {
+            saved.content = crLf(sampleLines());
+        }
         expected[c.savedAt] = saved;
+    }
+    if (c.check != nullptr) {
+        c.check(mDir.path());
     }
     EXPECT_EQ(snapshot(mDir.path()), expected);
 }
@@ -572,37 +741,99 @@ TEST(WriteMapFileUmask, OtherThreadsFilesKeepTheirMode) {
     EXPECT_EQ(wrongMode, 0) << "of " << created << " files";
 }
 
-// A sticky folder that anyone may write, such as /tmp, lets only a file's owner replace it; a
-// file that others may write is then written in place. Arranging another user's file needs root,
-// and the save runs as user nobody.
-TEST(SaveByAnotherUser, WritableFileInAStickyFolderIsWrittenInPlace) {
+// Another user's file that the saver may write stays its owner's, written in place: a sticky
+// folder that anyone may write, such as /tmp, lets only a file's owner replace it; and in any
+// folder a new file would be the saver's, the ACL's owner and group entries then the saver's and
+// the saver's group's. Arranging another user's file needs root.
+TEST(SaveByAnotherUser, FileStaysItsOwnersWrittenInPlace) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root can give the file to another user";
     }
-    const TempDir dir;
-    fs::permissions(dir.path(), fs::perms(01777));
-    oldMap(dir.path() / "MyMap.txt", fs::perms(0666));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int status = 2;
-        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            try {
-                writeMapFile(TileMap::fromRows(test::kSampleRows), dir.path() / "MyMap.txt");
-                status = 0;
-            } catch (...) {
-                status = 1;
+    const struct {
+        const char* name;
+        fs::perms folderMode;
+        fs::perms fileMode;
+        const std::string* acl;
+        uid_t saver;
+    } cases[] = {
+        {"file others may write, in a sticky folder", fs::perms(01777), fs::perms(0666), nullptr,
+         65534},
+        {"file an ACL lets daemon write, in a folder anyone may write", fs::perms(0777),
+         fs::perms(0644), &kAclDaemonWrites, kDaemon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        fs::permissions(dir.path(), c.folderMode);
+        oldMap(dir.path() / "MyMap.txt", c.fileMode);
+        if (c.acl != nullptr) {
+            setAttribute(dir.path() / "MyMap.txt", "system.posix_acl_access", *c.acl);
+            if (IsSkipped()) {
+                return;
             }
         }
-        ::_exit(status);
+        Snapshot expected = snapshot(dir.path());
+        expected["MyMap.txt"].content = crLf(sampleLines());
+        const int status = runAs(c.saver, c.saver, [&] {
+            try {
+                writeMapFile(TileMap::fromRows(test::kSampleRows), dir.path() / "MyMap.txt");
+                return true;
+            } catch (...) {
+                return false;
+            }
+        });
+        EXPECT_EQ(status, 0) << "the save failed (1) or could not become the saver (2)";
+        EXPECT_EQ(snapshot(dir.path()), expected);
     }
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed (1) or could not become nobody (2)";
-    const Snapshot saved = snapshot(dir.path());
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved.at("MyMap.txt"), (Entry{"file", 0666, 0, 0, crLf(sampleLines())}));
+}
+
+// A file system without extended attributes (ramfs) has nothing to keep: the save is the usual
+// one, atomic (the hard link keeps the old map), as root and as nobody. Mounting needs root; the
+// mount lives in a mount namespace of this process's own, so it never outlasts the test.
+TEST(SaveWithoutExtendedAttributes, IsAtomicAsUsual) {
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+    }
+    const TempDir dir;
+    const fs::path folder = dir.path() / "ramfs";
+    fs::create_directory(folder);
+    if (::mount("ramfs", folder.c_str(), "ramfs", 0, nullptr) != 0) {
+        GTEST_SKIP() << "cannot mount a ramfs: " << std::strerror(errno);
+    }
+    struct Unmount {
+        const fs::path& folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{folder};
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::permissions(folder, fs::perms(0777));
+    const TileMap map = TileMap::fromRows(test::kSampleRows);
+    for (const TemporaryFiles files : {TemporaryFiles::Unnamed, TemporaryFiles::Named}) {
+        for (const uid_t saver : {uid_t{0}, uid_t{65534}}) {
+            SCOPED_TRACE(nameOf(files) + " as " + std::to_string(saver));
+            oldMap(folder / "MyMap.txt", fs::perms(0640));
+            ASSERT_EQ(::chown((folder / "MyMap.txt").c_str(), saver, saver), 0);
+            fs::create_hard_link(folder / "MyMap.txt", folder / "Other.txt");
+            ASSERT_EQ(attributesOf(folder / "MyMap.txt").size(), 0u);
+            const Snapshot before = snapshot(folder);
+            const int status = runAs(saver, saver, [&] {
+                detail::setUnnamedTemporaryFiles(files == TemporaryFiles::Unnamed);
+                try {
+                    writeMapFile(map, folder / "MyMap.txt");
+                    return true;
+                } catch (const MapFileError& error) {
+                    std::fprintf(stderr, "%s\n", error.what());
+                    return false;
+                }
+            });
+            EXPECT_EQ(status, 0) << "the save failed (1) or could not become the saver (2)";
+            Snapshot expected = before;
+            expected["MyMap.txt"].content = crLf(sampleLines());
+            EXPECT_EQ(snapshot(folder), expected);
+            fs::remove(folder / "MyMap.txt");
+            fs::remove(folder / "Other.txt");
+        }
+    }
 }
 
 class KilledSave : public testing::TestWithParam<TemporaryFiles> {};

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """Unpacks the Debian package into a throw-away root (dpkg -x) and checks it: its name, version,
-architecture and the dependencies dpkg-shlibdeps found, no RUNPATH or RPATH in the program, the
-installed tree as install_test.py checks it, and the installed program started under Xvfb on its
-sample map. Usage: package_test.py DEB APP_ID VERSION."""
+architecture and the dependencies dpkg-shlibdeps found, no RUNPATH or RPATH in the program, its
+stack protector, the installed tree as install_test.py checks it, and the installed program
+started under Xvfb on its sample map. Usage: package_test.py DEB APP_ID VERSION [--unhardened]
+(a build without TILEMAP_HARDENING, whose program has no stack protector to check)."""
 
 import subprocess
 import sys
@@ -31,6 +32,12 @@ def check_control(deb, version):
         check(library in depends, f"the package does not depend on {library}: {fields.get('Depends')}")
 
 
+def check_stack_protector(program):
+    # lintian checks the rest of the hardening (PIE, RELRO, BIND_NOW, fortified calls), not this.
+    symbols = output("readelf", "--dyn-syms", "--wide", str(program))
+    check("__stack_chk_fail" in symbols, f"{program} has no stack protector: it does not import __stack_chk_fail")
+
+
 def check_no_runpath(program):
     # Stricter than the security check, which lets absolute entries pass: the package's program
     # needs none at all.
@@ -39,12 +46,16 @@ def check_no_runpath(program):
 
 
 def main(argv):
-    deb, app_id, version = argv
+    deb, app_id, version, *options = argv
+    hardened = "--unhardened" not in options
 
     def unpack_and_run(root):
         check_control(deb, version)
         subprocess.run(["dpkg", "-x", deb, str(root)], check=True, timeout=WAIT_SECONDS)
-        check_no_runpath(root / "usr" / "libexec" / "tilemap-editor" / "tilemap-editor")
+        program = root / "usr" / "libexec" / "tilemap-editor" / "tilemap-editor"
+        check_no_runpath(program)
+        if hardened:
+            check_stack_protector(program)
         check((root / "usr" / "share" / "doc" / "tilemap-editor" / "copyright").exists(), "no copyright file")
         run_installed(root / "usr", app_id, version)
 

@@ -185,7 +185,8 @@ class PrivateBus:
             self.log = folder.parent / "monitor.log"
             self.monitor = subprocess.Popen(["dbus-monitor", "--address", self.address],
                                             stdout=open(self.log, "wb"), stderr=subprocess.STDOUT)
-            wait_until("the bus monitor", lambda: self.log.stat().st_size > 0)
+            # The monitor has its name taken away once it monitors; what comes before is not seen.
+            wait_until("the bus monitor", lambda: "member=NameLost" in self.traffic())
         except BaseException:
             self.__exit__()
             raise
@@ -343,13 +344,13 @@ class MarkupSession(Session):
         return int(found[0]) if found else None
 
     def peak_memory_mib(self):
-        """The editor's peak resident memory so far, 0 before it has started."""
+        """The editor's peak resident memory so far, in MiB; 0 before it runs and after it ended."""
         editor = self.editor_process()
-        if editor is None:
-            return 0
-        status = Path(f"/proc/{editor}/status").read_text()
-        # A process that has ended and not yet been reaped has no memory to report (seen under
-        # load on two cores); if it was the editor, the box never comes and the case fails there.
+        try:
+            status = Path(f"/proc/{editor}/status").read_text() if editor else ""
+        except FileNotFoundError:  # just reaped
+            status = ""
+        # None before it has started, nor once it has ended (a zombie's status has no memory).
         peak = re.search(r"^VmHWM:\s+(\d+) kB", status, re.M)
         return int(peak.group(1)) / 1024 if peak else 0
 
@@ -445,10 +446,12 @@ def markup_case(executable, name, target, map_bytes, icon):
         (shown, hidden), text = shown_and_harmless(session, box, name)
         if map_bytes is None:
             answer(session, box)
-            check(session.wait_for_exit() == 1, f"{name!r}: the editor did not end with status 1")
+            status = session.wait_for_exit()
+            check(status == 1, f"{name!r}: the editor ended with status {status}, not 1:\n{session.stderr()}")
         else:
             session.close_window(session.window("Form1"))
-            check(session.wait_for_exit() == 0, f"{name!r}: the editor did not end with status 0")
+            status = session.wait_for_exit()
+            check(status == 0, f"{name!r}: the editor ended with status {status}, not 0:\n{session.stderr()}")
         expected = plain_box_image(session, icon, text)
         if hidden != (0, 0):  # a notice centred over a map window at the screen's edge
             expected = blacked_out(expected, *hidden)

@@ -305,11 +305,7 @@ bool isShown(const winlayer::Form& form) {
 std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int width,
                                    int height) {
     settle();
-    std::vector<uint32_t> pixels;
-    for (int row = y; row < y + height; ++row)
-        for (int column = x; column < x + width; ++column)
-            pixels.push_back(form.native().keptPixel(column, row));
-    return pixels;
+    return form.native().keptPixels(x, y, width, height);
 }
 
 uint32_t background(const winlayer::Form& /*form*/) {

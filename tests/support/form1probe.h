@@ -11,6 +11,7 @@
 #include "winlayer/testhooks.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -49,7 +50,8 @@ struct Form1Probe {
         return winlayer::callHandler([&] { form.onPointerPress(button, 0, 0, 0); });
     }
     std::optional<std::string> move(double x, double y, int buttons = 0) const {
-        return winlayer::callHandler([&] { form.onPointerMove(buttons, 0, x, y); });
+        const auto handler = [&] { form.onPointerMove(buttons, 0, x, y); };
+        return winlayer::callHandler(std::cref(handler));
     }
     std::optional<std::string> release(int button = winlayer::LeftButton) const {
         return winlayer::callHandler([&] { form.onPointerRelease(button, 0, 0, 0); });

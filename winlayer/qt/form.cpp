@@ -43,6 +43,9 @@ int modifierKeys(Qt::KeyboardModifiers modifiers) {
     return result;
 }
 
+// Enough for the cells a drag paints between two paints; past it Qt is asked for each.
+constexpr std::size_t kMaxAsked = 16;
+
 PointF positionOf(const QMouseEvent* event) {
     return {event->position().x(), event->position().y()};
 }
@@ -76,24 +79,17 @@ void quitEvents(int status) {
 
 ClientArea::ClientArea(Form& form, QWidget* parent)
     : QWidget(parent)
-    , mForm(form) {
+    , mForm(form)
+    , mView(palette().color(QPalette::Window).rgb()) {
     // Everything shown comes from the kept image, so Qt need not erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
 
-ClientArea::~ClientArea() {
-    if (mPainter.isActive())
-        mPainter.end();
-}
+ClientArea::~ClientArea() = default;
 
 void ClientArea::drawPicture(const Picture& picture, int x, int y) {
-    if (!mPainter.isActive())
-        return;
-    mPainter.drawImage(x, y, qt::image(picture));
-    mView.noteDrawn();
-    if (!mView.inPaint())
-        mToShow += QRect(x, y, picture.width(), picture.height()) & mKept.rect();
+    mView.draw(picture, x, y);
 }
 
 void ClientArea::finishDrawing(bool handlerFailed) {
@@ -101,62 +97,61 @@ void ClientArea::finishDrawing(bool handlerFailed) {
     case KeptView::Show::Nothing:
         break;
     case KeptView::Show::Drawn:
-        if (!mToShow.isEmpty())
-            update(mToShow);
+        for (const PixelRect& rect : mView.image().toShow()) {
+            const auto inside = [&rect](const PixelRect& asked) {
+                return asked.left <= rect.left && asked.top <= rect.top &&
+                       asked.right >= rect.right && asked.bottom >= rect.bottom;
+            };
+            if (std::any_of(mAsked.begin(), mAsked.end(), inside))
+                continue;
+            const QRect shown(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+            mToShow += shown;
+            update(shown);
+            if (mAsked.size() < kMaxAsked)
+                mAsked.push_back(rect);
+        }
+        mView.image().clearToShow();
         break;
     case KeptView::Show::Whole:
+        mView.image().clearToShow();
         update();
         break;
     }
+}
+
+const QImage& ClientArea::keptImage() {
+    const KeptImage& kept = mView.image();
+    const auto* pixels = reinterpret_cast<const uchar*>(kept.pixels());
+    if (mKeptImage.constBits() != pixels || mKeptImage.width() != kept.stride() ||
+        mKeptImage.height() != kept.capacityHeight())
+        mKeptImage = QImage(pixels, kept.stride(), kept.capacityHeight(),
+                            qsizetype(kept.stride()) * 4, QImage::Format_RGB32);
+    return mKeptImage;
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
     // A paint that only shows what handlers already drew needs no Paint event of the form.
     const bool onlyShowing = (event->region() - mToShow).isEmpty();
     mToShow = QRegion();
+    mAsked.clear();
     if (!onlyShowing) {
         mView.setInPaint(true);
         FormEvents::paint(mForm);
         mView.setInPaint(false);
     }
     QPainter painter(this);
-    const QRect kept = event->rect() & mKept.rect();
-    painter.drawImage(kept, mKept, kept);
-    for (const QRect& beyond : QRegion(event->rect()) - mKept.rect())
+    const QRect keptPart(0, 0, mView.image().width(), mView.image().height());
+    const QRect kept = event->rect() & keptPart;
+    if (!kept.isEmpty())
+        painter.drawImage(kept, keptImage(), kept);
+    for (const QRect& beyond : QRegion(event->rect()) - keptPart)
         painter.fillRect(beyond, palette().color(QPalette::Window));
 }
 
-void ClientArea::resizeKeptImage(QSize oldClient, QSize newClient) {
-    QSize needed = newClient.expandedTo(QSize(1, 1));
-    if (mDrawnSize.width() > 0)
-        needed.setWidth(std::min(needed.width(), mDrawnSize.width()));
-    if (mDrawnSize.height() > 0)
-        needed.setHeight(std::min(needed.height(), mDrawnSize.height()));
-    // The image only grows (up to the drawn size), so resizing back and forth allocates nothing.
-    if (needed.width() > mKept.width() || needed.height() > mKept.height()) {
-        if (mPainter.isActive())
-            mPainter.end();
-        QImage kept(needed.expandedTo(mKept.size()), QImage::Format_RGB32);
-        kept.fill(palette().color(QPalette::Window));
-        if (!mKept.isNull()) {
-            QPainter copy(&kept);
-            copy.drawImage(0, 0, mKept);
-        }
-        mKept = std::move(kept);
-        // Open for as long as the image lives: setting a painter up costs more than a tile's
-        // pixels.
-        mPainter.begin(&mKept);
-    }
-    // What the client area newly takes in starts as background, whatever was drawn there while
-    // it lay outside.
-    const QRegion fresh = QRegion(QRect(QPoint(0, 0), newClient)) - QRect(QPoint(0, 0), oldClient);
-    for (const QRect& rect : fresh& mKept.rect())
-        mPainter.fillRect(rect, palette().color(QPalette::Window));
-}
-
 void ClientArea::resizeEvent(QResizeEvent* event) {
-    resizeKeptImage(event->oldSize(), event->size());
+    mView.image().resizeClient(event->size().width(), event->size().height());
     mToShow = QRegion();
+    mAsked.clear();
     FormEvents::resize(mForm);
 }
 

@@ -28,6 +28,7 @@ namespace winlayer {
 Label::Label(Form& form, Bounds bounds, const std::string& caption)
     : mNative(std::make_unique<Native>(QString::fromStdString(caption), qt::clientArea(form))) {
     mNative->setTextFormat(Qt::PlainText);
+    mNative->caption = caption;
     mNative->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     mNative->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mNative->setWordWrap(true);
@@ -37,10 +38,11 @@ Label::Label(Form& form, Bounds bounds, const std::string& caption)
 Label::~Label() = default;
 
 std::string Label::caption() const {
-    return mNative->text().toStdString();
+    return mNative->caption;
 }
 
 void Label::setCaption(const std::string& caption) {
+    mNative->caption = caption;
     mNative->setText(QString::fromStdString(caption));
     mNative->setFont(fittingFont(*mNative));
 }

@@ -5,6 +5,7 @@
 
 #include "winlayer/application.h"
 #include "winlayer/form.h"
+#include "winlayer/keptimage_p.h"
 #include "winlayer/keptview_p.h"
 #include "winlayer/label.h"
 #include "winlayer/picture.h"
@@ -20,22 +21,16 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QScrollBar;
 
 namespace winlayer {
 
-struct Picture::Data {
-    QImage image; // Format_RGB32, the kept images' format
-
-    static Picture make(QImage image) {
-        return Picture(std::make_shared<const Data>(Data{std::move(image)}));
-    }
-};
-
 class Label::Native final : public QLabel {
 public:
     using QLabel::QLabel;
+    std::string caption; // as given: read back at every painted cell
 };
 
 class Application::Native {
@@ -58,12 +53,12 @@ namespace detail {
 // The client area: keeps an image of everything drawn on it and shows that image.
 //
 // How what is drawn reaches the screen:
-// - mKept is the view; every picture a handler draws goes into it at once, through mPainter.
+// - mView's image is the view; every picture a handler draws goes into it at once.
 // - Drawn outside Paint, the picture's rectangle is added to mToShow; when the outermost handler
 //   returns, finishDrawing asks Qt to show that region, and the paint event that follows only
-//   copies it from mKept, without running Paint.
-// - Any other paint event (exposure, resize) runs the form's Paint first, which redraws mKept.
-// - mView: when a handler failed part-way through drawing, so that mKept lacks what it did not
+//   copies it from the image, without running Paint.
+// - Any other paint event (exposure, resize) runs the form's Paint first, which redraws it.
+// - mView: when a handler failed part-way through drawing, so that the image lacks what it did not
 //   get to, the next handler that draws successfully asks for a whole repaint (running Paint).
 class ClientArea final : public QWidget {
 public:
@@ -78,7 +73,7 @@ public:
     bool isCanvas() const { return mCanvas; }
     void setCanvas(bool canvas) { mCanvas = canvas; }
     // The part of the client area that is kept; the rest shows the background.
-    void setDrawnSize(QSize size) { mDrawnSize = size; }
+    void setDrawnSize(QSize size) { mView.image().setLimit(size.width(), size.height()); }
     QSize sizeHint() const override { return mInitialSize; }
     QSize minimumSizeHint() const override { return {0, 0}; }
 
@@ -91,16 +86,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void resizeKeptImage(QSize oldClient, QSize newClient);
+    // The kept image's memory as an image Qt can draw from; made anew only when the memory is.
+    const QImage& keptImage();
 
     Form& mForm;
     QSize mInitialSize;
     bool mCanvas = false;
-    QSize mDrawnSize; // empty on an axis: no bound
-    QImage mKept;
-    QPainter mPainter;
-    QRegion mToShow;
     KeptView mView;
+    QImage mKeptImage;
+    QRegion mToShow;
+    // Some of the rectangles in mToShow, to skip asking Qt again for one it is already to show
+    // (a drag back and forth between two cells before the next paint).
+    std::vector<PixelRect> mAsked;
     std::optional<PointF> mLastPointer;
 };
 
@@ -141,10 +138,13 @@ inline QWidget* clientArea(const Form& form) {
 inline QLabel* widget(const Label& label) {
     return &label.native();
 }
-// Null picture: a null image.
-inline const QImage& image(const Picture& picture) {
-    static const QImage none;
-    return picture.data() ? picture.data()->image : none;
+// The picture's own pixels, not copied (null picture: a null image).
+inline QImage image(const Picture& picture) {
+    const Picture::Data* data = picture.data();
+    if (!data)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(data->pixels.data()), data->width, data->height,
+                  qsizetype(data->width) * 4, QImage::Format_RGB32);
 }
 
 } // namespace qt

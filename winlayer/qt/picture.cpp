@@ -1,37 +1,33 @@
 // SPDX-License-Identifier: MIT
-#include "winlayer/picture.h"
-
-#include "winlayer/qt/native_p.h"
+#include "winlayer/keptimage_p.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 
+#include <cstring>
 #include <stdexcept>
 
-namespace winlayer {
+namespace winlayer::detail {
 
-Picture Picture::fromResource(const std::string& name) {
+Picture::Data decodeResource(const std::string& name) {
     const QString path = QStringLiteral(":/") + QString::fromStdString(name);
     // Read by the format its suffix names: letting Qt guess would load every image plugin
     // installed to ask each whether it reads that format.
     QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
     reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
+    const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         throw std::runtime_error("cannot read the picture " + path.toStdString());
-    // Same format as the windows' kept images, so drawing is a plain copy of rows.
-    return Data::make(image.convertToFormat(QImage::Format_RGB32));
+    // Format_RGB32 is the kept images' format: its rows are copied as they are.
+    Picture::Data data;
+    data.width = image.width();
+    data.height = image.height();
+    data.pixels.resize(std::size_t(data.width) * std::size_t(data.height));
+    for (int y = 0; y < data.height; ++y)
+        std::memcpy(data.pixels.data() + std::size_t(y) * std::size_t(data.width),
+                    image.constScanLine(y), std::size_t(data.width) * sizeof(uint32_t));
+    return data;
 }
 
-int Picture::width() const {
-    return mData ? mData->image.width() : 0;
-}
-
-int Picture::height() const {
-    return mData ? mData->image.height() : 0;
-}
-
-Picture::Picture(std::shared_ptr<const Data> data)
-    : mData(std::move(data)) {}
-
-} // namespace winlayer
+} // namespace winlayer::detail

@@ -4,6 +4,8 @@
 #include "winlayer/runtime_p.h"
 #include "winlayer/win32/native_p.h"
 
+#include <imm.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -20,19 +22,35 @@ std::wstring boxText(const std::string& text) {
     return message;
 }
 
+// No window of the program takes text, so none needs an input method: keys reach it as they are,
+// never taken into a composition, and Wine's input method library starts no COM (ole32, combase,
+// rpcrt4, which Wine would resolve beside the program first) as each window becomes active. Set
+// before the first window; imm32 is already loaded by user32, so this loads nothing.
+void disableInputMethod() {
+    const HMODULE imm = ::LoadLibraryExW(L"imm32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!imm)
+        return;
+    // Through the generic function type, which the compiler accepts any function type from.
+    const auto disable = reinterpret_cast<decltype(&::ImmDisableIME)>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(imm, "ImmDisableIME")));
+    if (disable)
+        disable(static_cast<DWORD>(-1)); // every thread of the program
+}
+
 } // namespace
 
 Application::Native::Native() {
     // Nothing from the program's folder or the current folder is ever loaded as code.
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    disableInputMethod();
     // Registered now, so that posting a notice never fails for want of its window class.
     detail::prepareNotices();
 }
 
 // Windows takes the program's name, version and icon from the executable's resources
 // (app/tilemap-editor.rc.in, made from the same id, version and mosaic as the Linux desktop's), and
-// groups its windows on the taskbar by the executable. An explicit AppUserModelID would load shell32
-// at start-up (25-37 ms under Wine 8, which ignores it) to say no more than that.
+// groups its windows on the taskbar by the executable. An explicit AppUserModelID would load
+// shell32 at start-up (25-37 ms under Wine 8, which ignores it) to say no more than that.
 Application::Application(int /*argc*/, char** /*argv*/, const Identity& /*identity*/)
     : mRuntime(std::make_unique<detail::Runtime>())
     , mNative(std::make_unique<Native>()) {}

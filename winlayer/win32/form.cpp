@@ -106,8 +106,35 @@ bool usedOrRestored(UINT message, WPARAM wParam) {
 // Where nothing is kept, the client area shows the button face colour.
 uint32_t backgroundPixel() {
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    return uint32_t{GetRValue(face)} << 16 | uint32_t{GetGValue(face)} << 8 | GetBValue(face);
+    return kOpaque | uint32_t{GetRValue(face)} << 16 | uint32_t{GetGValue(face)} << 8 |
+           GetBValue(face);
 }
+
+// A kept image's memory: a 32-bit DIB section, selected into the form's memory context as it is
+// made (so that the one it replaces is free to go), and shown from there.
+class DibMemory final : public detail::PixelMemory {
+public:
+    DibMemory(HDC context, int width, int height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height; // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        mBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!mBitmap)
+            throw std::runtime_error("cannot make the window's image");
+        mPixels = static_cast<uint32_t*>(bits);
+        ::SelectObject(context, mBitmap);
+    }
+    ~DibMemory() override { ::DeleteObject(mBitmap); }
+    DibMemory(const DibMemory&) = delete;
+    DibMemory& operator=(const DibMemory&) = delete;
+
+private:
+    HBITMAP mBitmap = nullptr;
+};
 
 DWORD extendedStyleFor(Frame frame) {
     return frame == Frame::FixedToolWindow ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW;
@@ -151,7 +178,14 @@ void quitEvents(int status) {
 } // namespace detail
 
 Form::Native::Native(Form& form, const FormDefinition& definition)
-    : mForm(form) {
+    : mForm(form)
+    , mKeptDc(::CreateCompatibleDC(nullptr))
+    , mOldBitmap(::GetCurrentObject(mKeptDc, OBJ_BITMAP))
+    , mView(backgroundPixel(), [this](int width, int height) {
+        return std::make_unique<DibMemory>(mKeptDc, width, height);
+    }) {
+    // Only the part drawing can reach is kept; beyond it the window shows the background.
+    mView.image().setLimit(definition.drawnWidth, definition.drawnHeight);
     const wchar_t* windowClass =
         detail::windowClass(kFormClass, 0, ::LoadCursorW(nullptr, IDC_ARROW), nullptr);
     const DWORD style = styleFor(definition.frame);
@@ -169,18 +203,15 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
     ::GetClientRect(mWindow, &client);
     mClientWidth = detail::toLogical(client.right);
     mClientHeight = detail::toLogical(client.bottom);
-    resizeKeptImage(mClientWidth, mClientHeight);
+    mView.image().resizeClient(mClientWidth, mClientHeight);
 }
 
 Form::Native::~Native() {
     if (mWindow)
         ::DestroyWindow(mWindow);
-    if (mKeptDc) {
-        ::SelectObject(mKeptDc, mOldBitmap);
-        ::DeleteDC(mKeptDc);
-    }
-    if (mKeptBitmap)
-        ::DeleteObject(mKeptBitmap);
+    // The DIB section goes with mView, after this: it must not be selected then.
+    ::SelectObject(mKeptDc, mOldBitmap);
+    ::DeleteDC(mKeptDc);
 }
 
 SIZE Form::Native::windowSizeFor(int clientWidth, int clientHeight) const {
@@ -225,79 +256,23 @@ void Form::Native::close() {
     ::SendMessageW(mWindow, WM_CLOSE, 0, 0);
 }
 
-void Form::Native::resizeKeptImage(int width, int height) {
-    // Only the part drawing can reach is kept; beyond it the window shows the background.
-    const FormDefinition& definition = detail::FormEvents::definition(mForm);
-    if (definition.drawnWidth > 0)
-        width = std::min(width, definition.drawnWidth);
-    if (definition.drawnHeight > 0)
-        height = std::min(height, definition.drawnHeight);
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    if (width == mKeptWidth && height == mKeptHeight)
-        return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap)
-        throw std::runtime_error("cannot make the window's image");
-    auto* pixels = static_cast<uint32_t*>(bits);
-    std::fill(pixels, pixels + std::size_t(width) * std::size_t(height), backgroundPixel());
-    // What was drawn stays where it was.
-    for (int y = 0; y < std::min(height, mKeptHeight); ++y)
-        std::memcpy(pixels + std::size_t(y) * std::size_t(width),
-                    mKeptPixels + std::size_t(y) * std::size_t(mKeptWidth),
-                    std::size_t(std::min(width, mKeptWidth)) * sizeof(uint32_t));
-    if (!mKeptDc) {
-        mKeptDc = ::CreateCompatibleDC(nullptr);
-        mOldBitmap = ::SelectObject(mKeptDc, bitmap);
-    } else {
-        ::SelectObject(mKeptDc, bitmap);
-        ::DeleteObject(mKeptBitmap);
-    }
-    mKeptBitmap = bitmap;
-    mKeptPixels = pixels;
-    mKeptWidth = width;
-    mKeptHeight = height;
-}
-
-uint32_t Form::Native::keptPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= mClientWidth || y >= mClientHeight)
-        return 0;
-    if (x >= mKeptWidth || y >= mKeptHeight)
-        return backgroundPixel();
-    return mKeptPixels[std::size_t(y) * std::size_t(mKeptWidth) + std::size_t(x)];
+std::vector<uint32_t> Form::Native::keptPixels(int x, int y, int width, int height) const {
+    const detail::KeptImage& image = mView.image();
+    std::vector<uint32_t> pixels(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)),
+                                 image.background());
+    image.copy({x, y, x + width, y + height}, pixels.data(), width);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            uint32_t& pixel = pixels[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+            const bool inClient = x + column >= 0 && y + row >= 0 && x + column < mClientWidth &&
+                                  y + row < mClientHeight;
+            pixel = inClient ? pixel & ~kOpaque : 0;
+        }
+    return pixels;
 }
 
 void Form::Native::drawPicture(const Picture& picture, int x, int y) {
-    const Picture::Data* data = picture.data();
-    if (!data)
-        return;
-    // Clipped by the kept image, rows copied as they are: both are 32-bit, top row first.
-    const int left = std::max(x, 0);
-    const int top = std::max(y, 0);
-    const int right = std::min(x + data->width, mKeptWidth);
-    const int bottom = std::min(y + data->height, mKeptHeight);
-    if (left >= right || top >= bottom)
-        return;
-    for (int row = top; row < bottom; ++row)
-        std::memcpy(mKeptPixels + std::size_t(row) * std::size_t(mKeptWidth) + std::size_t(left),
-                    data->pixels.data() + std::size_t(row - y) * std::size_t(data->width) +
-                        std::size_t(left - x),
-                    std::size_t(right - left) * sizeof(uint32_t));
-    mView.noteDrawn();
-    if (!mView.inPaint()) {
-        const RECT drawn{left, top, right, bottom};
-        if (::IsRectEmpty(&mToShow))
-            mToShow = drawn;
-        else
-            ::UnionRect(&mToShow, &mToShow, &drawn);
-    }
+    mView.draw(picture, x, y);
 }
 
 void Form::Native::finishDrawing(bool handlerFailed) {
@@ -305,19 +280,23 @@ void Form::Native::finishDrawing(bool handlerFailed) {
     case detail::KeptView::Show::Nothing:
         return;
     case detail::KeptView::Show::Whole:
-        ::SetRectEmpty(&mToShow);
+        mView.image().clearToShow();
         ::InvalidateRect(mWindow, nullptr, FALSE);
         return;
     case detail::KeptView::Show::Drawn:
         break;
     }
-    if (::IsRectEmpty(&mToShow) || !::IsWindowVisible(mWindow))
+    detail::KeptImage& image = mView.image();
+    if (image.toShow().empty() || !::IsWindowVisible(mWindow)) {
+        image.clearToShow();
         return;
+    }
     // Shown at once, straight from the kept image: no Paint is needed for it.
     HDC screen = ::GetDC(mWindow);
-    detail::showKept(screen, mKeptDc, mToShow);
+    for (const detail::PixelRect& part : image.toShow())
+        detail::showKept(screen, mKeptDc, RECT{part.left, part.top, part.right, part.bottom});
     ::ReleaseDC(mWindow, screen);
-    ::SetRectEmpty(&mToShow);
+    image.clearToShow();
 }
 
 void Form::Native::paint() {
@@ -333,12 +312,13 @@ void Form::Native::paint() {
     const RECT logical{detail::toLogical(area.left), detail::toLogical(area.top),
                        detail::toLogical(area.right + factor - 1),
                        detail::toLogical(area.bottom + factor - 1)};
-    RECT kept{0, 0, mKeptWidth, mKeptHeight};
+    const detail::KeptImage& image = mView.image();
+    RECT kept{0, 0, image.width(), image.height()};
     if (::IntersectRect(&kept, &kept, &logical))
         detail::showKept(screen, mKeptDc, kept);
     // Beyond the kept image: the background.
-    const auto keptRight = static_cast<LONG>(detail::toDevice(mKeptWidth));
-    const auto keptBottom = static_cast<LONG>(detail::toDevice(mKeptHeight));
+    const auto keptRight = static_cast<LONG>(detail::toDevice(image.width()));
+    const auto keptBottom = static_cast<LONG>(detail::toDevice(image.height()));
     const RECT right{std::max(area.left, keptRight), area.top, area.right, area.bottom};
     const RECT below{area.left, std::max(area.top, keptBottom), std::min(area.right, keptRight),
                      area.bottom};
@@ -460,8 +440,7 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         const bool changed = width != mClientWidth || height != mClientHeight;
         mClientWidth = width;
         mClientHeight = height;
-        resizeKeptImage(mClientWidth, mClientHeight);
-        ::SetRectEmpty(&mToShow);
+        mView.image().resizeClient(mClientWidth, mClientHeight);
         // Sizes taken while the form is set up, before it is first shown, are no Resize event;
         // nor is the same size again (the first ShowWindow sends one), as on Linux.
         if (mShown && changed)

@@ -5,6 +5,7 @@
 
 #include "winlayer/application.h"
 #include "winlayer/form.h"
+#include "winlayer/keptimage_p.h"
 #include "winlayer/keptview_p.h"
 #include "winlayer/label.h"
 #include "winlayer/picture.h"
@@ -22,16 +23,6 @@
 #include <vector>
 
 namespace winlayer {
-
-struct Picture::Data {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // 0x00RRGGBB, top row first: the kept images' format
-
-    static Picture make(Data data) {
-        return Picture(std::make_shared<const Data>(std::move(data)));
-    }
-};
 
 class Label::Native {
 public:
@@ -77,8 +68,8 @@ inline int toLogical(int device) {
     return toLogical(device, scale());
 }
 
-// Draws a picture, one block of scale() x scale() device pixels for each of its pixels, top-left
-// corner at device position (x, y).
+// Draws a picture straight from its own pixels, one block of scale() x scale() device pixels for
+// each, top-left corner at device position (x, y).
 void drawPicture(HDC context, const Picture& picture, int x, int y);
 
 // Copies the logical rectangle part of a kept image (selected into kept) to the same place of
@@ -106,13 +97,13 @@ void postNotice(const std::wstring& title, const std::wstring& text);
 
 } // namespace detail
 
-// The form's top-level window. Its client area keeps an image of everything drawn on it (a
-// 32-bit DIB section) and shows that image.
+// The form's top-level window. Its client area keeps an image of everything drawn on it (mView's,
+// whose memory is a DIB section selected into mKeptDc) and shows that image.
 //
 // How what is drawn reaches the screen:
 // - every picture a handler draws goes into the kept image at once;
-// - drawn outside Paint, the picture's rectangle is added to mToShow; when the outermost handler
-//   returns, finishDrawing copies that part of the kept image to the window, without Paint;
+// - drawn outside Paint, the picture's rectangle is kept to be shown; when the outermost handler
+//   returns, finishDrawing copies those parts of the kept image to the window, without Paint;
 // - WM_PAINT is the system asking for the view again: it runs the form's Paint, which redraws the
 //   kept image, and copies the asked-for part;
 // - mView: after a handler failed part-way through drawing, the next handler that draws
@@ -141,14 +132,14 @@ public:
     // lies outside it now.
     SIZE windowSizeFor(int clientWidth, int clientHeight) const;
 
-    // The client area's logical pixel at (x, y) as the kept image shows it (the background
-    // beyond the image), 0x00RRGGBB; for tests.
-    uint32_t keptPixel(int x, int y) const;
+    // The client area's logical pixels in the rectangle at (x, y), row by row, as the kept image
+    // shows them (the background beyond the image, 0 outside the client area), 0x00RRGGBB; for
+    // tests.
+    std::vector<uint32_t> keptPixels(int x, int y, int width, int height) const;
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void resizeKeptImage(int width, int height);
     void paint();
     void pointerPressed(UINT message, WPARAM wParam, LPARAM lParam);
     void pointerMoved(WPARAM wParam, LPARAM lParam);
@@ -162,12 +153,7 @@ private:
     int mClientWidth = 0;
     int mClientHeight = 0;
     HDC mKeptDc = nullptr;
-    HBITMAP mKeptBitmap = nullptr;
     HGDIOBJ mOldBitmap = nullptr;
-    uint32_t* mKeptPixels = nullptr;
-    int mKeptWidth = 0;
-    int mKeptHeight = 0;
-    RECT mToShow{};
     detail::KeptView mView;
     int mButtonsHeld = 0;
     std::optional<PointF> mLastPointer;

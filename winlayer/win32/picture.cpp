@@ -4,20 +4,15 @@
 #include "winlayer/win32/native_p.h"
 
 #include <cstring>
-#include <map>
 #include <stdexcept>
 
 namespace winlayer {
 
-Picture Picture::fromResource(const std::string& name) {
-    // Both forms draw the same tiles: each resource is decoded once, its pixels shared.
-    static std::map<std::string, Picture> loaded;
-    if (const auto found = loaded.find(name); found != loaded.end())
-        return found->second;
+Picture::Data detail::decodeResource(const std::string& name) {
     // The BITMAP resources are named as the pictures are (see assets/tiles.rc), and hold the BMP
     // files without their file header. Their rows are read from the program's image directly:
-    // a GDI bitmap made by LoadImageW and read back by GetDIBits costs a quarter of a millisecond
-    // a picture under Wine, for 18 pictures at every start.
+    // a GDI bitmap made by LoadImageW and read back by GetDIBits costs about 0.1 ms a picture
+    // under Wine, for 18 pictures at every start.
     const std::wstring resource = detail::wide(name);
     HMODULE program = ::GetModuleHandleW(nullptr);
     HRSRC found = ::FindResourceW(program, resource.c_str(), RT_BITMAP);
@@ -44,7 +39,7 @@ Picture Picture::fromResource(const std::string& name) {
     const std::size_t first = header.biSize + std::size_t{header.biClrUsed} * sizeof(RGBQUAD);
     if (header.biClrUsed > 256 || size < first + stride * std::size_t(height))
         throw std::runtime_error("cannot read the picture " + name + ": it is cut short");
-    Data data;
+    Picture::Data data;
     data.width = header.biWidth;
     data.height = static_cast<int>(height);
     data.pixels.reserve(std::size_t(data.width) * std::size_t(data.height));
@@ -53,9 +48,10 @@ Picture Picture::fromResource(const std::string& name) {
         const unsigned char* row =
             bytes + first + stride * std::size_t(bottomUp ? data.height - 1 - y : y);
         for (int x = 0; x < data.width; ++x, row += bytesPerPixel)
-            data.pixels.push_back(uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0]);
+            data.pixels.push_back(kOpaque | uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 |
+                                  row[0]);
     }
-    return loaded.emplace(name, Data::make(std::move(data))).first->second;
+    return data;
 }
 
 void detail::drawPicture(HDC context, const Picture& picture, int x, int y) {
@@ -80,16 +76,5 @@ void detail::drawPicture(HDC context, const Picture& picture, int x, int y) {
                     data->height, data->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     ::SetStretchBltMode(context, oldMode);
 }
-
-int Picture::width() const {
-    return mData ? mData->width : 0;
-}
-
-int Picture::height() const {
-    return mData ? mData->height : 0;
-}
-
-Picture::Picture(std::shared_ptr<const Data> data)
-    : mData(std::move(data)) {}
 
 } // namespace winlayer

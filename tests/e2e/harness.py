@@ -57,17 +57,6 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-def wine_loader(executable):
-    """Wine's loader of the program's own architecture (the PE header's machine field says which).
-    With both installed, /usr/bin/wine starts a 64-bit program from the 32-bit loader through
-    start.exe, as a second process: its pid would not be the program's."""
-    with open(executable, "rb") as file:
-        head = file.read(4096)
-    header = int.from_bytes(head[0x3C:0x40], "little")
-    machine = int.from_bytes(head[header + 4 : header + 6], "little")
-    return "/usr/lib/wine/wine64" if machine == 0x8664 else "/usr/lib/wine/wine"
-
-
 def stop(process, grace=5.0):
     """Ends a process we started, by its pid: SIGTERM, then SIGKILL if it does not go."""
     if process is None or process.poll() is not None:

@@ -20,16 +20,8 @@ endif()
 set(TILEMAP_README ${PROJECT_BINARY_DIR}/README.txt)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in ${TILEMAP_README} @ONLY NEWLINE_STYLE CRLF)
 set(TILEMAP_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${TILEMAP_LICENSE} COPYONLY NEWLINE_STYLE CRLF)
-else()
-    # The MIT text of Debian's copyright file: its paragraphs indented by one space, "." between.
-    file(READ ${PROJECT_SOURCE_DIR}/packaging/copyright copyright)
-    string(REGEX REPLACE ".*\nLicense: MIT\n" "" licence "${copyright}")
-    string(REGEX REPLACE "(^|\n) \\.?" "\\1" licence "${licence}")
-    file(CONFIGURE OUTPUT ${TILEMAP_LICENSE} NEWLINE_STYLE CRLF @ONLY
-         CONTENT "MIT License\n\nCopyright (c) @TILEMAP_COPYRIGHT_YEAR@ @TILEMAP_PUBLISHER@\n\n${licence}")
-endif()
+# The root LICENSE (its text has no @ to expand).
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${TILEMAP_LICENSE} @ONLY NEWLINE_STYLE CRLF)
 
 # Signing: sign.sh FILE signs FILE in place, and fails (so the build fails) if it cannot.
 set(TILEMAP_SIGN_CERT "$ENV{TILEMAP_SIGN_CERT}" CACHE FILEPATH

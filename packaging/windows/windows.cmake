@@ -8,12 +8,13 @@
 # without them all three stay unsigned.
 set(package_name tilemap-editor-${PROJECT_VERSION}-${TILEMAP_WINDOWS_ARCH})
 math(EXPR TILEMAP_WINDOWS_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
+# Two lines of README.txt (configure_file turns only the template's own line ends into CR LF).
 if(TILEMAP_WINDOWS_BITS EQUAL 64)
-    set(TILEMAP_WINDOWS_ARCH_NOTE "This is the 64-bit program, for 64-bit Windows; the 32-bit one runs
-on 32-bit and 64-bit Windows alike.")
+    set(TILEMAP_WINDOWS_ARCH_NOTE "This is the 64-bit program, for 64-bit Windows; the 32-bit one runs")
+    set(TILEMAP_WINDOWS_ARCH_NOTE_END "on 32-bit and 64-bit Windows alike.")
 else()
-    set(TILEMAP_WINDOWS_ARCH_NOTE "This is the 32-bit program: it runs on 32-bit and 64-bit Windows
-alike.")
+    set(TILEMAP_WINDOWS_ARCH_NOTE "This is the 32-bit program: it runs on 32-bit and 64-bit Windows")
+    set(TILEMAP_WINDOWS_ARCH_NOTE_END "alike.")
 endif()
 
 # README.txt and LICENSE.txt with Windows' line ends, as Notepad before Windows 10 needs them.

@@ -22,33 +22,43 @@ export WINEDEBUG=-all
 # No .NET or HTML engine: the prefixes are made without asking to download them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# Wine's desktop processes are started with each prefix's first program and need an X display
-# for good: a private Xvfb for this run (each end-to-end test starts another for its own windows).
-# Its screen bounds the windows of every program of the prefix, so it is larger than any test's
-# (the window larger than the map at 192 dpi is 2000 pixels a side).
-display_pipe=$(mktemp -u)
-mkfifo "$display_pipe"
-Xvfb -displayfd 3 -screen 0 2400x2200x24 -nolisten tcp -noreset 3>"$display_pipe" >/dev/null 2>&1 &
-xvfb=$!
 prefixes=()
+xvfbs=()
 logs=()
 # Whatever happens below, every prefix's server, every program still running in them and the
-# Xvfb end.
+# Xvfbs end.
 cleanup() {
     for prefix in "${prefixes[@]}"; do
         [ ! -d "$prefix" ] || WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
     done
-    kill "$xvfb" 2>/dev/null || true
-    rm -f "$display_pipe" "${logs[@]}"
+    for xvfb in "${xvfbs[@]}"; do
+        kill "$xvfb" 2>/dev/null || true
+    done
+    rm -f "${logs[@]}"
 }
 trap cleanup EXIT
-read -r -t 20 display <"$display_pipe"
-export DISPLAY=":$display"
 
-# One architecture's prefixes and tests. The 32-bit program runs in a 32-bit prefix
+# Wine's desktop processes are started with each prefix's first program and need an X display
+# for good: a private Xvfb for each architecture (each end-to-end test starts another for its own
+# windows). The behaviour tests' windows and the pointer they move are on it, so the two
+# architectures never share one. Its screen bounds the windows of every program of the prefix, so
+# it is larger than any test's (the window larger than the map at 192 dpi is 2000 pixels a side).
+# Sets xvfb and display.
+start_xvfb() {
+    local pipe
+    pipe=$(mktemp -u)
+    mkfifo "$pipe"
+    Xvfb -displayfd 3 -screen 0 2400x2200x24 -nolisten tcp -noreset 3>"$pipe" >/dev/null 2>&1 &
+    xvfb=$!
+    read -r -t 20 display <"$pipe"
+    rm -f "$pipe"
+}
+
+# One architecture's prefixes and tests, on the X display given. The 32-bit program runs in a 32-bit prefix
 # (WINEARCH=win32), as on 32-bit Windows: no 64-bit half there can stand in for a part it lacks.
 stage() {
     local arch=$1 build="$root/build-$1"
+    export DISPLAY=":$2"
     # The architectures are named as Wine names its prefixes' kinds.
     export WINEPREFIX="$build/wineprefix" WINEARCH=$arch
     # Copies of the prefix for the cases at 192 dpi and under the oldest Windows version the
@@ -102,9 +112,11 @@ pids=()
 for arch in "${architectures[@]}"; do
     prefixes+=("$root/build-$arch/wineprefix" "$root/build-$arch/wineprefix-hidpi"
                "$root/build-$arch/wineprefix-win7")
+    start_xvfb
+    xvfbs+=("$xvfb")
     log=$(mktemp)
     logs+=("$log")
-    (stage "$arch") >"$log" 2>&1 &
+    (stage "$arch" "$display") >"$log" 2>&1 &
     pids+=($!)
 done
 failed=0

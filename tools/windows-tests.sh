@@ -54,8 +54,9 @@ start_xvfb() {
     rm -f "$pipe"
 }
 
-# One architecture's prefixes and tests, on the X display given. The 32-bit program runs in a 32-bit prefix
-# (WINEARCH=win32), as on 32-bit Windows: no 64-bit half there can stand in for a part it lacks.
+# One architecture's prefixes and tests, on the X display given. The 32-bit program runs in a
+# 32-bit prefix (WINEARCH=win32), as on 32-bit Windows: no 64-bit half there can stand in for a
+# part it lacks.
 stage() {
     local arch=$1 build="$root/build-$1"
     export DISPLAY=":$2"

@@ -17,6 +17,7 @@ target_compile_definitions(tilemap_qt INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST
                                                 QT_NO_FOREACH)
 
 target_sources(winlayer PRIVATE
+    winlayer/qt/accessibility.cpp
     winlayer/qt/application.cpp
     winlayer/qt/desktop.cpp
     winlayer/qt/desktop_p.h

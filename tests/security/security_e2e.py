@@ -277,15 +277,20 @@ def audit(trace, session, report=True):
     return sorted(faults)
 
 
+def trace_files(session, trace):
+    """Starts the session's editor under strace -f -e trace=file, writing to trace."""
+    if "ASAN_OPTIONS" in os.environ:
+        # The leak check at exit stops the process through ptrace, which strace already holds.
+        session.extra_env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"
+    session.launcher = ["strace", "-f", "-qq", "-y", "-e", "trace=file", "-o", str(trace)]
+
+
 def startup_files(executable):
     """strace -f -e trace=file of a start-up from a map folder: inside the program's folder the
     editor touches only itself and MyMap.txt, and nothing in the current folder."""
     session = Session(executable, PATTERN)
     trace = session.root / "strace.log"
-    if "ASAN_OPTIONS" in os.environ:
-        # The leak check at exit stops the process through ptrace, which strace already holds.
-        session.extra_env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"
-    session.launcher = ["strace", "-f", "-qq", "-y", "-e", "trace=file", "-o", str(trace)]
+    trace_files(session, trace)
     with session:
         try:
             run_and_close(session)
@@ -323,7 +328,7 @@ class MarkupSession(Session):
         (tools / "xdg-open").write_text(f"#!/bin/sh\necho \"$@\" >> '{self.mark}'\n")
         (tools / "xdg-open").chmod(0o755)
         self.extra_env["PATH"] = f"{tools}:{os.environ['PATH']}"
-        self.launcher = ["strace", "-f", "-qq", "-y", "-e", "trace=file", "-o", str(self.trace)]
+        trace_files(self, self.trace)
 
     def _start_editor(self):
         self.elsewhere.mkdir()

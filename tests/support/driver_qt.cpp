@@ -14,6 +14,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <utility>
+
 namespace driver {
 namespace {
 
@@ -166,6 +168,32 @@ void pressSpace(Plinket& button) {
     settle();
 }
 
+void focus(Plinket& button) {
+    QAbstractButton* widget = buttonWidget(button);
+    widget->activateWindow();
+    widget->setFocus(Qt::MouseFocusReason);
+    settle();
+}
+
+void pressKey(Key key) {
+    // In the order of Key; Shift+Tab as the X11 and Wayland platforms give it.
+    static constexpr std::pair<Qt::Key, Qt::KeyboardModifier> kKeys[] = {
+        {Qt::Key_Tab, Qt::NoModifier},   {Qt::Key_Backtab, Qt::ShiftModifier},
+        {Qt::Key_Left, Qt::NoModifier},  {Qt::Key_Right, Qt::NoModifier},
+        {Qt::Key_Up, Qt::NoModifier},    {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_Space, Qt::NoModifier},
+    };
+    if (QWidget* focused = QApplication::focusWidget()) {
+        const auto [code, modifier] = kKeys[static_cast<std::size_t>(key)];
+        QTest::keyClick(focused, code, modifier);
+    }
+    settle();
+}
+
+bool hasFocus(const Plinket& button) {
+    return buttonWidget(button)->hasFocus();
+}
+
 void hover(Plinket& button) {
     QAbstractButton* widget = buttonWidget(button);
     QTest::mouseMove(widget->window()->windowHandle(),
@@ -192,6 +220,41 @@ std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int
     return imageOf(winlayer::qt::clientArea(form)->grab().toImage())
         .crop(x, y, width, height)
         .pixels;
+}
+
+Image shownClient(const winlayer::Form& form) {
+    settle();
+    return imageOf(winlayer::qt::clientArea(form)->grab().toImage());
+}
+
+Image shownBar(const winlayer::Form& form, bool horizontal) {
+    settle();
+    QScrollBar* bar = barOf(form, horizontal);
+    return bar ? imageOf(bar->grab().toImage()) : Image{};
+}
+
+bool barsFollowColours() {
+    return true;
+}
+
+struct DarkColours::Saved {
+    QPalette palette;
+};
+
+DarkColours::DarkColours()
+    : mSaved(std::make_unique<Saved>(Saved{QApplication::palette()})) {
+    // The other roles are made from the button and window colours, as a style's dark scheme is.
+    QPalette dark(QColor::fromRgb(kFace), QColor::fromRgb(kFace));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, QColor::fromRgb(kText));
+    QApplication::setPalette(dark);
+    settle();
+}
+
+DarkColours::~DarkColours() {
+    QApplication::setPalette(mSaved->palette);
+    settle();
 }
 
 uint32_t background(const winlayer::Form& form) {

@@ -135,6 +135,8 @@ void Application::Native::applyIdentity(const Identity& identity) {
         QCoreApplication::setApplicationName(QString::fromStdString(identity.id));
         QGuiApplication::setDesktopFileName(QString::fromStdString(identity.id));
     }
+    if (!identity.displayName.empty())
+        detail::announceApplicationAs(QString::fromStdString(identity.displayName));
     if (!identity.version.empty())
         QCoreApplication::setApplicationVersion(QString::fromStdString(identity.version));
     QIcon icon;

@@ -7,11 +7,13 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -54,6 +56,39 @@ private:
     }
 
     QPointer<QWidget> mTool;
+};
+
+// The owner keeps the activation when the program shows its tool window: a window manager that
+// focuses new transients anyway (fluxbox ignores the user time of 0 that Qt maps the tool window
+// with) is asked to give the activation back once the tool window is on screen, so that the
+// request comes after that focus.
+class OwnerKeepsActivation final : public QObject {
+public:
+    OwnerKeepsActivation(QWidget& tool, QWidget& owner)
+        : QObject(&tool)
+        , mTool(&tool)
+        , mOwner(&owner) {
+        tool.installEventFilter(this);
+        tool.windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Not a spontaneous show: that is the window system restoring the window.
+        if (watched == mTool && event->type() == QEvent::Show && !event->spontaneous())
+            mShowing = true;
+        if (mShowing && watched != mTool && event->type() == QEvent::Expose &&
+            mTool->windowHandle()->isExposed()) {
+            mShowing = false;
+            if (mOwner)
+                mOwner->activateWindow();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> mTool;
+    QPointer<QWidget> mOwner;
+    bool mShowing = false;
 };
 
 struct FreeReply {
@@ -99,7 +134,23 @@ void centreOver(QWidget& window, QWidget& owner) {
         }
     }
     const QPoint centre = origin + QPoint(owner.width() / 2, owner.height() / 2);
-    window.move(centre - QPoint(window.width() / 2, window.height() / 2));
+    QPoint place = centre - QPoint(window.width() / 2, window.height() / 2);
+    // Wholly inside the work area where it fits: an owner at an edge of the screen would put part
+    // of it off the screen, and with no window manager nothing moves it back. The frame comes
+    // from a window manager once the window is mapped: until then its owner's is the estimate.
+    if (const QScreen* screen = owner.screen()) {
+        const QRect work = screen->availableGeometry();
+        const QWindow* framed = window.windowHandle();
+        QMargins frame = framed ? framed->frameMargins() : QMargins();
+        if (frame.isNull() && owner.windowHandle())
+            frame = owner.windowHandle()->frameMargins();
+        const QSize outer = window.size().grownBy(frame);
+        place.setX(std::clamp(place.x(), work.left(),
+                              std::max(work.left(), work.left() + work.width() - outer.width())));
+        place.setY(std::clamp(place.y(), work.top(),
+                              std::max(work.top(), work.top() + work.height() - outer.height())));
+    }
+    window.move(place);
 }
 
 // Centred over its owner once its size is known: a message box sizes itself as it is shown.
@@ -128,10 +179,15 @@ private:
 } // namespace
 
 void makeOwned(QWidget& tool, QWidget& owner) {
+    // The keyboard stays with the owner: the tool window is activated by using it. (On X11 this
+    // maps it with a user time of 0, which tells the window manager not to focus it.)
+    tool.setAttribute(Qt::WA_ShowWithoutActivating);
     tool.winId();
     owner.winId();
     tool.windowHandle()->setTransientParent(owner.windowHandle());
     new OwnedWindowKeeper(tool, *owner.windowHandle());
+    if (xcbConnection())
+        new OwnerKeepsActivation(tool, owner);
 }
 
 void askForNoTaskbarEntry(QWidget& window) {
@@ -147,6 +203,24 @@ void askForNoTaskbarEntry(QWidget& window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                         internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
+}
+
+void askForMoveOnlyFrame(QWidget& window) {
+    xcb_connection_t* connection = xcbConnection();
+    if (!connection)
+        return;
+    // The Motif hint: flags, functions, decorations, input mode, status. Qt's nearest (a title and
+    // no buttons) offers resizing and leaves the decorations to the window manager, which then
+    // draws buttons that do nothing and leaves the title too little room.
+    constexpr uint32_t kFunctionsGiven = 1, kDecorationsGiven = 2;
+    constexpr uint32_t kMove = 4;
+    constexpr uint32_t kBorder = 2, kTitle = 8;
+    const std::array<uint32_t, 5> hints = {kFunctionsGiven | kDecorationsGiven, kMove,
+                                           kBorder | kTitle, 0, 0};
+    const xcb_atom_t motif = internAtom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window.winId()), motif, motif, 32,
+                        static_cast<uint32_t>(hints.size()), hints.data());
 }
 
 QWidget* messageOwner() {

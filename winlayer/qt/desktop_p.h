@@ -19,6 +19,14 @@ void makeOwned(QWidget& tool, QWidget& owner);
 // window is hidden. Elsewhere the owned window's type gives that already.
 void askForNoTaskbarEntry(QWidget& window);
 
+// Asks for a frame with a title and a border, and for moving only (the Motif hint on X11): a window
+// of a fixed size, with no buttons. Each time before the window is mapped.
+void askForMoveOnlyFrame(QWidget& window);
+
+// What assistive technology calls the application (AT-SPI's application name): not Qt's display
+// name, which on X11 Qt would also add to every window's title.
+void announceApplicationAs(const QString& name);
+
 // The window message boxes belong to: the main window while it is on screen, else none. The
 // window manager stacks them above it and its tool windows.
 QWidget* messageOwner();

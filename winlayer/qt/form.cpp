@@ -155,6 +155,18 @@ void ClientArea::resizeEvent(QResizeEvent* event) {
     FormEvents::resize(mForm);
 }
 
+void ClientArea::changeEvent(QEvent* event) {
+    // New colours (the desktop's scheme changed): what nothing was drawn on takes the new
+    // background, and the form draws its view again over it; its pictures keep their colours.
+    if (event->type() == QEvent::PaletteChange) {
+        mView.image().setBackground(palette().color(QPalette::Window).rgb());
+        mToShow = QRegion();
+        mAsked.clear();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
 void ClientArea::mousePressEvent(QMouseEvent* event) {
     const PointF position = positionOf(event);
     mLastPointer = position;
@@ -233,8 +245,10 @@ void Form::Native::showSized(Form* owner) {
         mOwned = true;
         detail::makeOwned(*this, owner->native());
     }
-    if (frame == Frame::FixedToolWindow)
+    if (frame == Frame::FixedToolWindow) {
         detail::askForNoTaskbarEntry(*this);
+        detail::askForMoveOnlyFrame(*this);
+    }
     show();
 }
 

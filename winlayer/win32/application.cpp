@@ -65,12 +65,7 @@ int Application::runEvents() {
             return static_cast<int>(message.wParam);
         if (got < 0)
             return 1;
-        // Tab moves between a form's buttons, as in a dialog.
-        HWND active = ::GetActiveWindow();
-        if (active && ::IsDialogMessageW(active, &message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+        detail::handleQueued(message);
     }
 }
 
@@ -92,6 +87,15 @@ std::filesystem::path Application::executableDirectory() {
 }
 
 namespace detail {
+
+void handleQueued(MSG& message) {
+    // Tab moves between a form's buttons, as in a dialog.
+    HWND active = ::GetActiveWindow();
+    if (active && ::IsDialogMessageW(active, &message))
+        return;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+}
 
 void showErrorBox(Severity severity, const std::string& text) {
     if (severity == Severity::Fatal) {

@@ -271,6 +271,14 @@ std::vector<uint32_t> Form::Native::keptPixels(int x, int y, int width, int heig
     return pixels;
 }
 
+void Form::Native::followSystemColours() {
+    // What nothing was drawn on takes the new button face; the form draws its view again over it
+    // (its pictures keep their colours), and the frame with the scroll bars and the controls are
+    // drawn anew.
+    mView.image().setBackground(backgroundPixel());
+    ::RedrawWindow(mWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void Form::Native::drawPicture(const Picture& picture, int x, int y) {
     mView.draw(picture, x, y);
 }
@@ -455,6 +463,15 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         break;
     case WM_NCPAINT:
         mFramePainted = true;
+        break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        followSystemColours();
+        break;
+    case WM_MOUSEACTIVATE:
+        if (detail::declinesActivation(mForm, lParam))
+            return MA_NOACTIVATE;
         break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:

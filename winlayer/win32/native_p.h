@@ -95,6 +95,14 @@ HFONT guiFont();
 void prepareNotices();
 void postNotice(const std::wstring& title, const std::wstring& text);
 
+// Handles a message taken from the queue as the program's event loop does (the tests' too): keys
+// that move between the active form's controls first.
+void handleQueued(MSG& message);
+
+// Whether the form's window answers WM_MOUSEACTIVATE (its lParam given) with MA_NOACTIVATE: an
+// owned tool window declines the activation a window manager offers it with the pointer elsewhere.
+bool declinesActivation(const Form& form, LPARAM mouseActivate);
+
 } // namespace detail
 
 // The form's top-level window. Its client area keeps an image of everything drawn on it (mView's,
@@ -140,6 +148,7 @@ public:
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void followSystemColours();
     void paint();
     void pointerPressed(UINT message, WPARAM wParam, LPARAM lParam);
     void pointerMoved(WPARAM wParam, LPARAM lParam);

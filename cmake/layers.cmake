@@ -29,6 +29,12 @@ endfunction()
 add_library(tilemap_warnings INTERFACE)
 target_compile_options(tilemap_warnings INTERFACE -Wall -Wextra -Wpedantic -Wconversion
                                                   -Wsign-conversion -Wshadow -Wold-style-cast)
+# GCC 12 reports overlapping copies inside libstdc++'s own std::string code at -O3 on 32-bit
+# targets (GCC bug 105329, fixed in 13): not ours to mend.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_compile_options(tilemap_warnings INTERFACE -Wno-restrict)
+endif()
 if(TILEMAP_WERROR)
     target_compile_options(tilemap_warnings INTERFACE -Werror)
 endif()

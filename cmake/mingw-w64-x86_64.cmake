@@ -1,22 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Cross-builds the Windows program (x86-64) with Debian's MinGW-w64. The posix thread model gives
-# std::thread and std::mutex; everything of the C++ runtime is linked in, so the .exe needs no
-# DLL of MinGW's beside it.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-builds the Windows program for x86-64 with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix).
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(triplet x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
-set(CMAKE_RC_COMPILER ${triplet}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# -static takes libstdc++, libgcc and winpthread from their archives; Windows' own DLLs stay
-# imports, as they have no archives.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

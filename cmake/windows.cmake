@@ -5,11 +5,38 @@
 
 enable_language(RC)
 
-# The tile pictures, as BITMAP resources, and the manifest.
+# The oldest Windows the program runs on: Windows 7 SP1 (6.1). Everything it calls is there (with
+# KB2533623 for SetDefaultDllDirectories); the image says so, and Windows refuses it below that.
+set(TILEMAP_WINDOWS_MIN_MAJOR 6)
+set(TILEMAP_WINDOWS_MIN_MINOR 1)
+# Windows' four-part version, from project(VERSION).
+set(TILEMAP_VERSION_PARTS)
+foreach(part MAJOR MINOR PATCH TWEAK)
+    if(PROJECT_VERSION_${part} STREQUAL "")
+        list(APPEND TILEMAP_VERSION_PARTS 0)
+    else()
+        list(APPEND TILEMAP_VERSION_PARTS ${PROJECT_VERSION_${part}})
+    endif()
+endforeach()
+list(JOIN TILEMAP_VERSION_PARTS "." TILEMAP_VERSION_QUAD)
+list(JOIN TILEMAP_VERSION_PARTS "," TILEMAP_VERSION_COMMAS)
+# The architecture, as the manifest, the package names and the tests name it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(TILEMAP_MANIFEST_ARCH amd64)
+    set(TILEMAP_WINDOWS_ARCH win64)
+else()
+    set(TILEMAP_MANIFEST_ARCH x86)
+    set(TILEMAP_WINDOWS_ARCH win32)
+endif()
+
+# The tile pictures, as BITMAP resources, and the manifest (made from the version and the
+# architecture; tiles.rc finds it in the build folder).
+configure_file(app/tilemap-editor.manifest.in ${PROJECT_BINARY_DIR}/tilemap-editor.manifest @ONLY)
 add_library(tileresources OBJECT assets/tiles.rc assets/tilepictures.h)
 tilemap_layer(tileresources assets)
+target_include_directories(tileresources PRIVATE ${PROJECT_BINARY_DIR})
 set_source_files_properties(assets/tiles.rc PROPERTIES OBJECT_DEPENDS
-    "${PROJECT_SOURCE_DIR}/app/tilemap-editor.manifest")
+    ${PROJECT_BINARY_DIR}/tilemap-editor.manifest)
 
 # The program's icon, made from the tile pictures as the Linux icons are, and its version.
 set(TILEMAP_ICON_FILE ${PROJECT_BINARY_DIR}/tilemap-editor.ico)
@@ -18,10 +45,7 @@ add_custom_command(OUTPUT ${TILEMAP_ICON_FILE}
     DEPENDS ${PROJECT_SOURCE_DIR}/desktop/make-icons.py ${PROJECT_SOURCE_DIR}/assets/tile2.bmp
             ${PROJECT_SOURCE_DIR}/assets/tile3.bmp ${PROJECT_SOURCE_DIR}/assets/tile7.bmp
             ${PROJECT_SOURCE_DIR}/assets/tile8.bmp)
-set(TILEMAP_VERSION_MINOR ${PROJECT_VERSION_MINOR})
-if(TILEMAP_VERSION_MINOR STREQUAL "")
-    set(TILEMAP_VERSION_MINOR 0)
-endif()
+string(SUBSTRING ${TILEMAP_RELEASE_DATE} 0 4 TILEMAP_COPYRIGHT_YEAR)
 configure_file(app/tilemap-editor.rc.in ${PROJECT_BINARY_DIR}/tilemap-editor.rc @ONLY)
 set_source_files_properties(${PROJECT_BINARY_DIR}/tilemap-editor.rc PROPERTIES OBJECT_DEPENDS
     ${TILEMAP_ICON_FILE})
@@ -35,8 +59,13 @@ target_sources(tilemap-editor PRIVATE $<TARGET_OBJECTS:tileresources>
 # program carries no symbols: they would more than double its size. Its sections start at page
 # offsets in the file, so that Wine maps the program's pages from the file as they are used
 # instead of copying the whole image into private memory at start (Windows maps either kind).
-set(tilemap_program_link_options $<$<CONFIG:Release>:-s> -Wl,--file-alignment,0x1000)
+set(tilemap_program_link_options $<$<CONFIG:Release>:-s> -Wl,--file-alignment,0x1000
+    -Wl,--major-os-version,${TILEMAP_WINDOWS_MIN_MAJOR},--minor-os-version,${TILEMAP_WINDOWS_MIN_MINOR}
+    -Wl,--major-subsystem-version,${TILEMAP_WINDOWS_MIN_MAJOR},--minor-subsystem-version,${TILEMAP_WINDOWS_MIN_MINOR})
 target_link_options(tilemap-editor PRIVATE ${tilemap_program_link_options})
+
+# The ZIP, the installer and signing.
+include(packaging/windows/windows.cmake)
 
 if(TILEMAP_BUILD_BENCHMARKS)
     include(bench/win32.cmake)
@@ -45,7 +74,7 @@ endif()
 if(TILEMAP_BUILD_TESTS)
     if(CMAKE_CROSSCOMPILING)
         set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh
-            ${PROJECT_BINARY_DIR}/wineprefix)
+            ${PROJECT_BINARY_DIR}/wineprefix ${TILEMAP_WINDOWS_ARCH})
     endif()
     enable_testing()
     # Debian's googletest sources, built with the cross compiler.

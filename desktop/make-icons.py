@@ -51,11 +51,13 @@ def raw_scanlines(rows):
     return b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in rows)
 
 
-def png(rows):
+def png(rows, alpha=False):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
-    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)  # 8-bit RGB
+    if alpha:
+        rows = [[pixel + (255,) for pixel in row] for row in rows]
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6 if alpha else 2, 0, 0, 0)  # 8-bit RGB(A)
     return (
         b"\x89PNG\r\n\x1a\n"
         + chunk(b"IHDR", header)
@@ -64,7 +66,12 @@ def png(rows):
     )
 
 
-ICO_SIZES = [16, 32, 48, 64]
+# What Windows asks for at 100 % to 250 % (small icons 16 to 40, large 32 to 64, Explorer's
+# largest view 256).
+ICO_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
+# Sizes from this one up are stored as PNG, as Windows since Vista reads them: a 256-pixel DIB
+# would take 256 KiB.
+ICO_PNG_FROM = 256
 
 
 def ico(picture):
@@ -72,6 +79,9 @@ def ico(picture):
     images = []
     for size in ICO_SIZES:
         rows = scaled(picture, size)
+        if size >= ICO_PNG_FROM:
+            images.append(png(rows, alpha=True))
+            continue
         # A DIB of twice the height: the colour rows bottom first, then an AND mask that hides nothing.
         header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
         colour = b"".join(bytes(c for r, g, b in row for c in (b, g, r, 255)) for row in reversed(rows))

@@ -13,8 +13,11 @@ if [ "${1:-}" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev)
     packages+=(xvfb xauth xdotool libxtst6 x11-utils imagemagick python3 clang libclang-rt-14-dev
                   openbox icewm fluxbox)
-    # The Windows program: cross compiler, Debian's googletest sources for its tests, Wine.
-    packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+    # The Windows programs: cross compilers, Debian's googletest sources for their tests, Wine
+    # (wine32 for the 32-bit program, from the i386 architecture), the installer's compiler and
+    # Authenticode signing with a throw-away certificate.
+    packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386
+               nsis osslsigncode openssl)
     # Packaging, desktop files and accessibility checks (AT-SPI on a private D-Bus session), and
     # a headless Wayland compositor for the app id.
     packages+=(lintian appstream desktop-file-utils dbus-bin dbus-daemon dbus-session-bus-common
@@ -36,6 +39,12 @@ if ((${#missing[@]})); then
     if [ "$(id -u)" -ne 0 ]; then
         as_root=(sudo)
     fi
+    # Packages of another architecture (wine32:i386) need it added first.
+    for package in "${missing[@]}"; do
+        if [[ $package == *:* ]] && ! dpkg --print-foreign-architectures | grep -qx "${package#*:}"; then
+            "${as_root[@]}" dpkg --add-architecture "${package#*:}"
+        fi
+    done
     "${as_root[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

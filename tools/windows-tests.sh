@@ -1,60 +1,134 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Cross-builds the Windows program and its tests in build-win64 (see cmake/windows.cmake) and runs
-# the tests under Wine, in a prefix made afresh for this run inside the build folder.
+# Cross-builds the Windows program, its installer and its tests for x86-64 (build-win64) and i686
+# (build-win32), see cmake/windows.cmake, and runs the tests under Wine, each architecture in
+# prefixes made afresh for this run inside its build folder. The two run side by side: each has
+# its own prefixes and so its own Windows desktops. Name one architecture to run that one alone:
+#   bash tools/windows-tests.sh [win64|win32]...
 set -euo pipefail
+[ -z "${TILEMAP_TRACE:-}" ] || set -x
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build-win64"
 jobs=$(nproc)
+architectures=("$@")
+((${#architectures[@]})) || architectures=(win64 win32)
 
-(cd "$root" && cmake --preset win64)
-cmake --build "$build" -j "$jobs"
+# Built one after the other, each with every core: side by side they would only take turns.
+for arch in "${architectures[@]}"; do
+    (cd "$root" && cmake --preset "$arch")
+    cmake --build "$root/build-$arch" -j "$jobs"
+done
 
-export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all
-# No .NET or HTML engine: the prefix is made without asking to download them.
+export WINEDEBUG=-all
+# No .NET or HTML engine: the prefixes are made without asking to download them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-hidpi="$build/wineprefix-hidpi"
-# A server left from an earlier run would keep serving the old prefix's files.
-for prefix in "$WINEPREFIX" "$hidpi"; do
-    if [ -d "$prefix" ]; then
+
+prefixes=()
+xvfbs=()
+logs=()
+# Whatever happens below, every prefix's server, every program still running in them and the
+# Xvfbs end.
+cleanup() {
+    for prefix in "${prefixes[@]}"; do
+        [ ! -d "$prefix" ] || WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    done
+    for xvfb in "${xvfbs[@]}"; do
+        kill "$xvfb" 2>/dev/null || true
+    done
+    rm -f "${logs[@]}"
+}
+trap cleanup EXIT
+
+# Wine's desktop processes are started with each prefix's first program and need an X display
+# for good: a private Xvfb for each architecture (each end-to-end test starts another for its own
+# windows). The behaviour tests' windows and the pointer they move are on it, so the two
+# architectures never share one. Its screen bounds the windows of every program of the prefix, so
+# it is larger than any test's (the window larger than the map at 192 dpi is 2000 pixels a side).
+# Sets xvfb and display.
+start_xvfb() {
+    local pipe
+    pipe=$(mktemp -u)
+    mkfifo "$pipe"
+    Xvfb -displayfd 3 -screen 0 2400x2200x24 -nolisten tcp -noreset 3>"$pipe" >/dev/null 2>&1 &
+    xvfb=$!
+    read -r -t 20 display <"$pipe"
+    rm -f "$pipe"
+}
+
+# One architecture's prefixes and tests, on the X display given. The 32-bit program runs in a
+# 32-bit prefix (WINEARCH=win32), as on 32-bit Windows: no 64-bit half there can stand in for a
+# part it lacks.
+stage() {
+    local arch=$1 build="$root/build-$1"
+    export DISPLAY=":$2"
+    # The architectures are named as Wine names its prefixes' kinds.
+    export WINEPREFIX="$build/wineprefix" WINEARCH=$arch
+    # Copies of the prefix for the cases at 192 dpi and under the oldest Windows version the
+    # program supports (cmake/windows.cmake), each with a server and a Windows desktop of its own.
+    local hidpi="$build/wineprefix-hidpi" oldest="$build/wineprefix-win7"
+    # A server left from an earlier run would keep serving the old prefix's files.
+    for prefix in "$WINEPREFIX" "$hidpi" "$oldest"; do
+        if [ -d "$prefix" ]; then
+            WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+            rm -rf "$prefix"
+        fi
+    done
+    timeout 120 wineboot -i
+    # A server that stays up between the tests, warmed by one program: otherwise each test's start
+    # waits for a fresh server, and Wine's helpers hold each test's output open after it ends. The
+    # one wineboot left running for a few seconds gives way to it.
+    wineserver -k
+    # The behaviour tests' windows are left to Wine alone (no window-manager hints), which closes
+    # a window at once instead of after two seconds; the program itself keeps the default.
+    for tests in behaviour_tests win32_window_tests; do
+        timeout 60 wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$tests.exe\\X11 Driver" \
+            /v Managed /d N /f >/dev/null
+    done
+    wineserver -k
+    # Copies, not second wineboots, which would cost as much again.
+    cp -a --reflink=auto "$WINEPREFIX" "$hidpi"
+    cp -a --reflink=auto "$WINEPREFIX" "$oldest"
+    # 192 dpi is Windows' 200 %.
+    WINEPREFIX="$hidpi" timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+        /t REG_DWORD /d 192 /f >/dev/null
+    WINEPREFIX="$oldest" timeout 60 winecfg -v win7
+    local said
+    said=$(WINEPREFIX="$oldest" timeout 60 wine reg query \
+        'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v CurrentVersion)
+    if ! grep -q '6\.1' <<<"$said"; then
+        echo "windows-tests.sh: $oldest does not say Windows 7: $said" >&2
+        return 1
+    fi
+    # Their servers may have ended by now.
+    for prefix in "$hidpi" "$oldest"; do
         WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-        rm -rf "$prefix"
+    done
+    for prefix in "$WINEPREFIX" "$hidpi" "$oldest"; do
+        WINEPREFIX="$prefix" wineserver -p >/dev/null 2>&1 </dev/null
+        WINEPREFIX="$prefix" timeout 60 wine cmd /c exit
+    done
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
+}
+
+pids=()
+for arch in "${architectures[@]}"; do
+    prefixes+=("$root/build-$arch/wineprefix" "$root/build-$arch/wineprefix-hidpi"
+               "$root/build-$arch/wineprefix-win7")
+    start_xvfb
+    xvfbs+=("$xvfb")
+    log=$(mktemp)
+    logs+=("$log")
+    (stage "$arch" "$display") >"$log" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+    status=0
+    wait "${pids[$i]}" || status=$?
+    echo "== Windows tests, ${architectures[$i]}"
+    cat "${logs[$i]}"
+    if ((status)); then
+        echo "== Windows tests, ${architectures[$i]}: failed (status $status)"
+        failed=1
     fi
 done
-# Wine's desktop process is started with the prefix's first program and needs an X display for
-# good: a private Xvfb for this run (each end-to-end test starts another for its own windows). Its
-# screen bounds the windows of every program of the prefix, so it is larger than any test's (the
-# window larger than the map at 192 dpi is 2000 pixels a side).
-display_pipe=$(mktemp -u)
-mkfifo "$display_pipe"
-Xvfb -displayfd 3 -screen 0 2400x2200x24 -nolisten tcp -noreset 3>"$display_pipe" >/dev/null 2>&1 &
-xvfb=$!
-# Whatever happens below, the prefix's server, every program still running in it and the Xvfb
-# end.
-trap 'wineserver -k 2>/dev/null || true; [ ! -d "$hidpi" ] || WINEPREFIX="$hidpi" wineserver -k 2>/dev/null || true
-      kill "$xvfb" 2>/dev/null || true; rm -f "$display_pipe"' EXIT
-read -r -t 20 display <"$display_pipe"
-export DISPLAY=":$display"
-timeout 120 wineboot -i
-# A server that stays up between the tests, warmed by one program: otherwise each test's start
-# waits for a fresh server, and Wine's helpers hold each test's output open after it ends. The
-# one wineboot left running for a few seconds gives way to it.
-wineserver -k
-# The behaviour tests' windows are left to Wine alone (no window-manager hints), which closes a
-# window at once instead of after two seconds; the program itself keeps the default.
-for tests in behaviour_tests win32_window_tests; do
-    timeout 60 wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$tests.exe\\X11 Driver" \
-        /v Managed /d N /f >/dev/null
-done
-wineserver -k
-# The high-density tests' prefix: a copy of this one (a second wineboot would cost as much again)
-# at 192 dpi, Windows' 200 %, with a server and a Windows desktop of its own.
-cp -a --reflink=auto "$WINEPREFIX" "$hidpi"
-WINEPREFIX="$hidpi" timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
-    /d 192 /f >/dev/null
-WINEPREFIX="$hidpi" wineserver -k
-for prefix in "$WINEPREFIX" "$hidpi"; do
-    WINEPREFIX="$prefix" wineserver -p >/dev/null 2>&1 </dev/null
-    WINEPREFIX="$prefix" timeout 60 wine cmd /c exit
-done
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
+exit "$failed"

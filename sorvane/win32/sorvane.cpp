@@ -100,9 +100,7 @@ public:
     }
 
     // The clamp posted when the range changed.
-    void reportClamp(unsigned change, int32_t previous) const {
-        raiseClampIfLatest(change, mPosition, previous);
-    }
+    void reportClamp(unsigned change) const { raiseClampIfLatest(change, mPosition, mClampedFrom); }
 
 private:
     void rangeChanged() override {
@@ -110,10 +108,11 @@ private:
         const int32_t clamped = std::clamp(mPosition, minimum(), std::max(minimum(), maximum()));
         if (clamped != mPosition) {
             mPosition = clamped;
+            // Kept here, not in the message: LPARAM has only 32 bits on 32-bit Windows.
+            mClampedFrom = previous;
             const unsigned change = countChange();
-            ::PostMessageW(
-                mWindow, kReportClamp, static_cast<WPARAM>(mBar),
-                static_cast<LPARAM>(uint64_t{change} << 32 | static_cast<uint32_t>(previous)));
+            ::PostMessageW(mWindow, kReportClamp, static_cast<WPARAM>(mBar),
+                           static_cast<LPARAM>(change));
         }
         update();
     }
@@ -164,6 +163,8 @@ private:
     bool mShown = false;
     int mPage = 1;
     int32_t mPosition = 0;
+    // The position before the latest clamp.
+    int32_t mClampedFrom = 0;
     // What the system's bar was last given; nothing else sets the form's bars.
     std::optional<SCROLLINFO> mApplied;
     bool mAppliedEnabled = false;
@@ -229,8 +230,7 @@ public:
             return 0;
         case kReportClamp:
             (wParam == SB_HORZ ? mHorizontal : mVertical)
-                .reportClamp(static_cast<unsigned>(static_cast<uint64_t>(lParam) >> 32),
-                             static_cast<int32_t>(static_cast<uint32_t>(lParam)));
+                .reportClamp(static_cast<unsigned>(lParam));
             return 0;
         default:
             return std::nullopt;

@@ -21,7 +21,7 @@ from harness import (
 )
 
 SETTLE = 0.5  # seconds for a window manager to act on what it was sent, before the order is read
-NOTICE = "Tile map editor"
+NOTICE = "Tile Map Editor"
 
 
 def expect_above(session, upper, lower, after):

@@ -217,7 +217,7 @@ def bad_map(executable):
     rows = map_text(pattern_map()).split("\r\n")
     rows[4] = rows[4][:20]
     with Session(executable, "\r\n".join(rows).encode()) as session:
-        box = session.window("Tile map editor")
+        box = session.window("Tile Map Editor")
         check(not session.windows("Form1") and not session.windows("Form2"), "a form opened over a bad map")
         text = session.stderr()
         check(session.native_path(session.folder / "MyMap.txt") in text and "line 5" in text,
@@ -237,7 +237,7 @@ def dismiss_fatal_message(session, box):
     # Wine activates the box a moment after X gives it the focus, and no X property tells when:
     # Return is pressed again until the box goes.
     def dismissed():
-        if session.windows("Tile map editor"):
+        if session.windows("Tile Map Editor"):
             session.xdotool("key", "Return")
             return False
         return True
@@ -309,7 +309,7 @@ def folder_not_found(session_type):
 
     def test(executable):
         with session_type(executable, PATTERN) as session:
-            box = session.window("Tile map editor")
+            box = session.window("Tile Map Editor")
             check(not session.windows("Form1") and not session.windows("Form2"), "a form opened")
             text = session.stderr()
             check("tilemap-editor: cannot find the folder of the program: " in text, f"unexpected message: {text}")
@@ -552,7 +552,7 @@ def stderr_nowhere(where):
         session.stderr_to = where
         with session:
             mapw, _ = session.arrange()
-            wait_until("the notice", lambda: session.windows("Tile [Mm]ap [Ee]ditor"))
+            wait_until("the notice", lambda: session.windows("Tile Map Editor"))
             session.pointer_to(mapw, *session.cell_centre(0, 0))
             session.press()
             for row in range(1, 3):
@@ -572,6 +572,9 @@ TESTS = {
     "startup-hidpi": high_density(startup),
     "paint": paint,
     "paint-hidpi": high_density(paint),
+    # The Windows program in a prefix set to the oldest Windows it supports (the test's prefix).
+    "startup-win7": startup,
+    "paint-win7": paint,
     "paint-stalled": paint_stalled,
     "scroll": scroll,
     "scroll-hidpi": high_density(scroll),

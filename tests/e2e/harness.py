@@ -355,9 +355,10 @@ class Session:
         if self.stderr_to == "broken-pipe":
             reader, sink = os.pipe()
             os.close(reader)
-        # The wine process is the Windows process: its pid is the program's, its status the program's.
+        # The loader's process is the Windows process: its pid is the program's, its status the
+        # program's.
         self.editor = subprocess.Popen(
-            (["wine"] if self.wine else []) + args,
+            ([wine_loader(self.executable)] if self.wine else []) + args,
             cwd=cwd,
             env=self.environment(),
             stdin=subprocess.DEVNULL,

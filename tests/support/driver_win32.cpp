@@ -140,7 +140,7 @@ bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& poi
     LONG right = 0;
     ::EnumThreadWindows(
         ::GetCurrentThreadId(),
-        [](HWND other, LPARAM found) {
+        [](HWND other, LPARAM found) CALLBACK -> BOOL {
             RECT area{};
             if (::IsWindowVisible(other) && ::GetWindowRect(other, &area))
                 *reinterpret_cast<LONG*>(found) =

@@ -167,7 +167,7 @@ namespace detail {
 void showErrorBox(Severity severity, const std::string& text) {
     if (!qApp)
         return;
-    const QString title = QStringLiteral("Tile map editor");
+    const QString title = QStringLiteral("Tile Map Editor");
     QString message = QString::fromStdString(text);
     // A sentence in a box starts with a capital; the line on standard error stays as it is.
     if (!message.isEmpty())

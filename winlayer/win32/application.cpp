@@ -18,7 +18,7 @@
 namespace winlayer {
 namespace {
 
-constexpr wchar_t kTitle[] = L"Tile map editor";
+constexpr wchar_t kTitle[] = L"Tile Map Editor";
 
 // A sentence in a box starts with a capital; the line on standard error stays as it is.
 std::wstring boxText(const std::string& text) {

@@ -1,0 +1,68 @@
+# SPDX-License-Identifier: MIT
+# What Windows users download, from the Windows build (included by cmake/windows.cmake):
+#   cpack -G ZIP   tilemap-editor-<version>-<arch>.zip, one folder with the program, the sample
+#                  map, README.txt and LICENSE.txt (the install rules below);
+#   the build      tilemap-editor-<version>-<arch>-setup.exe, the installer (installer.nsi.in).
+# With a certificate and its key (TILEMAP_SIGN_CERT, TILEMAP_SIGN_KEY: CMake cache or environment)
+# the program, the installer and its uninstaller are signed with Authenticode as they are made;
+# without them all three stay unsigned.
+set(package_name tilemap-editor-${PROJECT_VERSION}-${TILEMAP_WINDOWS_ARCH})
+math(EXPR TILEMAP_WINDOWS_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
+# Two lines of README.txt (configure_file turns only the template's own line ends into CR LF).
+if(TILEMAP_WINDOWS_BITS EQUAL 64)
+    set(TILEMAP_WINDOWS_ARCH_NOTE "This is the 64-bit program, for 64-bit Windows; the 32-bit one runs")
+    set(TILEMAP_WINDOWS_ARCH_NOTE_END "on 32-bit and 64-bit Windows alike.")
+else()
+    set(TILEMAP_WINDOWS_ARCH_NOTE "This is the 32-bit program: it runs on 32-bit and 64-bit Windows")
+    set(TILEMAP_WINDOWS_ARCH_NOTE_END "alike.")
+endif()
+
+# README.txt and LICENSE.txt with Windows' line ends, as Notepad before Windows 10 needs them.
+set(TILEMAP_README ${PROJECT_BINARY_DIR}/README.txt)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in ${TILEMAP_README} @ONLY NEWLINE_STYLE CRLF)
+set(TILEMAP_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
+# The root LICENSE (its text has no @ to expand).
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${TILEMAP_LICENSE} @ONLY NEWLINE_STYLE CRLF)
+
+# Signing: sign.sh FILE signs FILE in place, and fails (so the build fails) if it cannot.
+set(TILEMAP_SIGN_CERT "$ENV{TILEMAP_SIGN_CERT}" CACHE FILEPATH
+    "Authenticode certificate (PEM or DER) to sign the Windows program and installer with")
+set(TILEMAP_SIGN_KEY "$ENV{TILEMAP_SIGN_KEY}" CACHE FILEPATH "Private key of TILEMAP_SIGN_CERT")
+set(sign_script)
+if(TILEMAP_SIGN_CERT OR TILEMAP_SIGN_KEY)
+    if(NOT TILEMAP_SIGN_CERT OR NOT TILEMAP_SIGN_KEY)
+        message(FATAL_ERROR "signing needs both TILEMAP_SIGN_CERT and TILEMAP_SIGN_KEY")
+    endif()
+    find_program(OSSLSIGNCODE osslsigncode REQUIRED)
+    set(sign_script ${PROJECT_BINARY_DIR}/sign.sh)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/sign.sh.in ${sign_script} @ONLY)
+    add_custom_command(TARGET tilemap-editor POST_BUILD
+        COMMAND /bin/sh ${sign_script} $<TARGET_FILE:tilemap-editor> VERBATIM)
+endif()
+
+# The ZIP: the top folder is named as the file.
+install(TARGETS tilemap-editor RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/app/MyMap.txt ${TILEMAP_README} ${TILEMAP_LICENSE} DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME tilemap-editor)
+set(CPACK_PACKAGE_FILE_NAME ${package_name})
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
+
+# The installer, made with every build (makensis takes well under a second).
+find_program(MAKENSIS makensis REQUIRED)
+set(TILEMAP_INSTALLER ${PROJECT_BINARY_DIR}/${package_name}-setup.exe)
+set(TILEMAP_PROGRAM $<TARGET_FILE:tilemap-editor>)
+set(TILEMAP_SAMPLE_MAP ${PROJECT_SOURCE_DIR}/app/MyMap.txt)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/installer.nsi.in ${PROJECT_BINARY_DIR}/installer.nsi.in @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/installer.nsi INPUT ${PROJECT_BINARY_DIR}/installer.nsi.in)
+set(sign_define)
+if(sign_script)
+    set(sign_define -DSIGN_SCRIPT=${sign_script})
+endif()
+add_custom_command(OUTPUT ${TILEMAP_INSTALLER}
+    COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 ${sign_define} ${PROJECT_BINARY_DIR}/installer.nsi
+    DEPENDS ${PROJECT_BINARY_DIR}/installer.nsi tilemap-editor ${TILEMAP_README} ${TILEMAP_LICENSE}
+            ${TILEMAP_SAMPLE_MAP} ${TILEMAP_ICON_FILE} ${sign_script}
+    VERBATIM)
+add_custom_target(installer ALL DEPENDS ${TILEMAP_INSTALLER})

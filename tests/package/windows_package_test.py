@@ -1,0 +1,217 @@
+# SPDX-License-Identifier: MIT
+"""What Windows users download, under Wine, each as a user meets it.
+  zip ZIP VERSION ARCH        the portable ZIP: one folder of the four files, README.txt and
+                              LICENSE.txt with CRLF line ends; unpacked into a folder whose name is
+                              not ASCII and started from there, it shows the sample map.
+  installer SETUP VERSION ARCH
+                              the installer, in a prefix of its own made for the test: a silent
+                              install puts the files, the Start-menu shortcut and the uninstall key
+                              in place, the installed program shows the sample map, the same
+                              installer over it again works, and a silent uninstall leaves
+                              nothing behind; then a MyMap.txt the user edited stays, and the
+                              uninstaller says so.
+The prefix of the ZIP case is TILEMAP_WINEPREFIX (the test run's)."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+from harness import WAIT_SECONDS, Failure, Session, check, read_map, stop, wait_until  # noqa: E402
+
+SOURCE = Path(__file__).resolve().parents[2]
+SAMPLE = (SOURCE / "app" / "MyMap.txt").read_bytes()
+FILES = {"tilemap-editor.exe", "MyMap.txt", "README.txt", "LICENSE.txt"}
+PRODUCT = "Tile Map Editor"
+KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.tilemapeditor.TileMapEditor"
+# Not ASCII, and not in any one ANSI code page: only UTF-16 names reach it.
+FOLDER_NAME = "Карта ñ 地图"
+
+
+def shows_sample_map(executable, prefix):
+    """Starts the program where it lies, checks it shows the sample map, and closes it."""
+    os.environ["TILEMAP_WINEPREFIX"] = str(prefix)
+    with Session(executable) as session:
+        windows = session.arrange()
+        session.expect_view(read_map(SAMPLE.decode()))
+        session.close_window(windows[0])
+        status = session.wait_for_exit()
+        check(status == 0, f"{executable} ended with status {status}:\n{session.stderr()}")
+
+
+def crlf_text(path):
+    data = path.read_bytes()
+    check(data.count(b"\r\n") == data.count(b"\n") > 0, f"{path.name} does not end every line with CR LF")
+    return data.decode("utf-8")
+
+
+def check_documents(folder, version, arch):
+    readme = crlf_text(folder / "README.txt")
+    for words in (f"{PRODUCT} {version}", "32-bit" if arch == "win32" else "64-bit", "Windows 7",
+                  "MyMap.txt", r"%LOCALAPPDATA%\Programs" + "\\" + PRODUCT, "does not save", "MIT"):
+        check(words in readme, f"README.txt does not say {words!r}")
+    licence = crlf_text(folder / "LICENSE.txt")
+    check(licence.startswith("MIT License") and "Permission is hereby granted" in licence,
+          "LICENSE.txt is not the MIT licence")
+
+
+def check_zip(archive, version, arch, root):
+    top = f"tilemap-editor-{version}-{arch}"
+    with zipfile.ZipFile(archive) as opened:
+        names = {name.rstrip("/") for name in opened.namelist()}
+        check(names - {top} == {f"{top}/{name}" for name in FILES}, f"{archive.name} holds {sorted(names)}")
+        target = root / FOLDER_NAME
+        opened.extractall(target)
+    folder = target / top
+    check((folder / "MyMap.txt").read_bytes() == SAMPLE, "the ZIP's MyMap.txt is not the sample map")
+    check_documents(folder, version, arch)
+    shows_sample_map(folder / "tilemap-editor.exe", os.environ["TILEMAP_WINEPREFIX"])
+
+
+class Prefix:
+    """A Wine prefix of its own for the installer, made afresh (after the packages, so a 64-bit
+    one has its 32-bit half), with a server for its lifetime."""
+
+    def __init__(self, root, arch):
+        self.path = root / "prefix"
+        self.env = dict(os.environ, WINEPREFIX=str(self.path), WINEARCH=arch, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        # Wine's desktop process needs a display for good: the one of a session started only for it.
+        self.display = Session(None)
+
+    def __enter__(self):
+        self.display.__enter__()
+        self.env["DISPLAY"] = self.display.display
+        self.run("wineboot", "-i", timeout=120)
+        return self
+
+    def __exit__(self, *exception):
+        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
+        self.display.__exit__(*exception)
+        return False
+
+    def run(self, *args, timeout=WAIT_SECONDS * 3):
+        return subprocess.run(list(args), env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=timeout)
+
+    def wine(self, *args):
+        return self.run("wine", *args)
+
+    def user_folder(self):
+        users = self.path / "drive_c" / "users"
+        return next(path for path in users.iterdir() if path.name != "Public")
+
+    def reg_values(self):
+        """The uninstall key's values by name, or None where the key is missing."""
+        result = self.wine("reg", "query", KEY)
+        if result.returncode != 0:
+            return None
+        values = {}
+        for line in result.stdout.splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[1].startswith("REG_"):
+                values[parts[0]] = parts[2] if len(parts) == 3 else ""
+        return values
+
+
+def windows_path(prefix, path):
+    return "C:\\" + str(path.relative_to(prefix.path / "drive_c")).replace("/", "\\")
+
+
+def check_installed(prefix, version, folder, shortcut):
+    check(folder.is_dir() and FILES | {"uninstall.exe"} <= {p.name for p in folder.iterdir()},
+          f"installed: {sorted(p.name for p in folder.iterdir()) if folder.is_dir() else 'nothing'}")
+    check((folder / "MyMap.txt").read_bytes() == SAMPLE, "the installed MyMap.txt is not the sample map")
+    check(shortcut.is_file(), f"no Start-menu shortcut {shortcut}")
+    values = prefix.reg_values()
+    check(values is not None, f"no uninstall key {KEY}")
+    where = windows_path(prefix, folder)
+    uninstaller = f'"{where}\\uninstall.exe"'
+    expected = {
+        "DisplayName": PRODUCT,
+        "DisplayVersion": version,
+        "Publisher": "The Tile Map Editor developers",
+        "DisplayIcon": f"{where}\\tilemap-editor.exe,0",
+        "InstallLocation": where,
+        "UninstallString": uninstaller,
+        "QuietUninstallString": f"{uninstaller} /S",
+        "NoModify": "0x1",
+        "NoRepair": "0x1",
+    }
+    for name, value in expected.items():
+        check(values.get(name, "").lower() == value.lower(), f"{name} is {values.get(name)!r}, not {value!r}")
+    size = sum(p.stat().st_size for p in folder.iterdir()) // 1024
+    estimated = int(values.get("EstimatedSize", "0"), 16)
+    check(abs(estimated - size) <= 8, f"EstimatedSize is {estimated} KiB for {size} KiB installed")
+    return values
+
+
+def uninstall(prefix, values, folder, left):
+    """Runs the quiet uninstall command as Windows would, and waits until only left is there: the
+    uninstaller copies itself away and returns at once."""
+    program, arguments = values["QuietUninstallString"][1:].split('"', 1)
+    result = prefix.wine(program, *arguments.split())
+    check(result.returncode == 0, f"the uninstaller failed ({result.returncode}): {result.stderr}")
+
+    def gone():
+        there = {p.name for p in folder.iterdir()} if folder.exists() else set()
+        return there == left and prefix.reg_values() is None
+
+    wait_until("the uninstaller to finish", gone, timeout=WAIT_SECONDS * 2, interval=0.5)
+
+
+def check_installer(setup, version, arch, root):
+    with Prefix(root, arch) as prefix:
+        local = prefix.user_folder() / "AppData" / "Local" / "Programs" / PRODUCT
+        shortcut = (prefix.user_folder() / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu"
+                    / "Programs" / f"{PRODUCT}.lnk")
+        for attempt in ("install", "install again over it"):
+            result = prefix.wine(str(setup), "/S")
+            check(result.returncode == 0, f"{attempt}: the installer ended with {result.returncode}: {result.stderr}")
+            values = check_installed(prefix, version, local, shortcut)
+            shows_sample_map(local / "tilemap-editor.exe", prefix.path)
+        uninstall(prefix, values, local, set())
+        check(not local.exists(), f"{local} is left")
+        check(not shortcut.exists(), f"{shortcut} is left")
+
+        # The user edits the installed map: an uninstall keeps it, and says so.
+        result = prefix.wine(str(setup), "/S")
+        check(result.returncode == 0, f"the installer ended with {result.returncode}")
+        edited = SAMPLE.replace(b"G", b"A", 3)
+        time.sleep(1.1)  # a later time of last change than the installer's, at Windows' resolution
+        (local / "MyMap.txt").write_bytes(edited)
+        # Installing again keeps the user's map too.
+        result = prefix.wine(str(setup), "/S")
+        check(result.returncode == 0, f"the installer over an edited map ended with {result.returncode}")
+        check((local / "MyMap.txt").read_bytes() == edited, "installing again replaced the user's MyMap.txt")
+        uninstall(prefix, prefix.reg_values(), local, {"MyMap.txt", "uninstall-log.txt"})
+        check((local / "MyMap.txt").read_bytes() == edited, "the uninstaller changed the user's MyMap.txt")
+        log = (local / "uninstall-log.txt").read_text(encoding="utf-16", errors="replace")
+        check("Kept" in log and "MyMap.txt" in log, f"the uninstaller's log does not say it kept the map: {log!r}")
+        check(not shortcut.exists(), f"{shortcut} is left")
+
+
+def main(argv):
+    if len(argv) != 4 or argv[0] not in ("zip", "installer"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    kind, artefact, version, arch = argv
+    root = Path(tempfile.mkdtemp(prefix="tilemap-windows-package-"))
+    try:
+        (check_zip if kind == "zip" else check_installer)(Path(artefact), version, arch, root)
+    except (Failure, subprocess.SubprocessError, OSError) as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

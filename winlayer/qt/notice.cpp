@@ -77,6 +77,32 @@ private:
     QPointer<QWidget> mOwner;
 };
 
+// Shows the notice once its owner is on the screen: a window manager places a window before it
+// maps it, and only then is there a place to centre the notice over. A notice from the first
+// Resize or Paint would otherwise be centred over where the map window was asked to be, and on a
+// busy machine the window manager may take longer than one turn of the event loop.
+class ShowWhenOwnerExposed final : public QObject {
+public:
+    ShowWhenOwnerExposed(QWidget& notice, QWindow& owner)
+        : QObject(&notice)
+        , mNotice(notice) {
+        owner.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(&mNotice, &QWidget::show, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& mNotice;
+};
+
 } // namespace
 
 QWidget* messageOwner() {
@@ -91,9 +117,14 @@ void showNotice(const QString& title, const QString& text) {
         open->setText(text);
         return;
     }
-    open = new Notice(title, text, messageOwner());
-    // Shown once the handler is done and the events waiting are handled: a notice from the first
-    // Paint would otherwise go up while the window manager is still placing the map window.
+    QWidget* owner = messageOwner();
+    open = new Notice(title, text, owner);
+    QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
+    if (ownerWindow && !ownerWindow->isExposed()) {
+        new ShowWhenOwnerExposed(*open, *ownerWindow);
+        return;
+    }
+    // Shown once the handler is done and the events waiting are handled.
     QMetaObject::invokeMethod(open, &QWidget::show, Qt::QueuedConnection);
 }
 

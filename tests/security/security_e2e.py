@@ -353,7 +353,7 @@ class MarkupSession(Session):
         editor = self.editor_process()
         try:
             status = Path(f"/proc/{editor}/status").read_text() if editor else ""
-        except FileNotFoundError:  # just reaped
+        except OSError:  # ended since it was listed
             status = ""
         # None before it has started, nor once it has ended (a zombie's status has no memory).
         peak = re.search(r"^VmHWM:\s+(\d+) kB", status, re.M)
@@ -450,6 +450,9 @@ def markup_case(executable, name, target, map_bytes, icon):
         started = time.monotonic()
 
         def shown():
+            if session.editor.poll() is not None:
+                raise Failure(f"{name!r}: the editor ended (status {session.editor.returncode}) before any box"
+                              f" showed:\n{session.stderr()}")
             peak = session.peak_memory_mib()
             check(peak < 100, f"{name!r}: the editor's peak memory is {peak:.0f} MiB before any box shows")
             return (session.windows(BOX_TITLE) or [None])[0]

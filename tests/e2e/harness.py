@@ -702,14 +702,26 @@ class XClient:
             fields = image.contents
             if fields.bits_per_pixel != 32:
                 raise Failure(f"the screen has {fields.bits_per_pixel} bits a pixel, not 32")
-            data = ctypes.string_at(fields.data, fields.bytes_per_line * height)
+            data = bytearray(ctypes.string_at(fields.data, fields.bytes_per_line * height))
+            stride = fields.bytes_per_line
         finally:
             self.x11.XDestroyImage(image)
+        data[3::4] = bytes(len(data) // 4)  # the byte above the colour, which the server may fill
         pixels = array.array("I")
-        row = width * 4
-        for line in range(height):
-            pixels.frombytes(data[line * fields.bytes_per_line : line * fields.bytes_per_line + row])
+        if stride == width * 4:
+            pixels.frombytes(data)
+        else:
+            for line in range(height):
+                pixels.frombytes(data[line * stride : line * stride + width * 4])
         return pixels
+
+    def set_root_colour(self, colour):
+        """Fills the screen behind every window with one colour (0xRRGGBB)."""
+        self.x11.XSetWindowBackground.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+        self.x11.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XSetWindowBackground(self.connection, self.root, colour)
+        self.x11.XClearWindow(self.connection, self.root)
+        self.sync()
 
     def sync(self):
         """Returns once the server has handled every request sent so far."""

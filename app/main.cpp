@@ -13,6 +13,7 @@ winlayer::Identity identity() {
     winlayer::Identity program;
     program.id = TILEMAP_APP_ID;
     program.name = "tilemap-editor";
+    program.displayName = TILEMAP_APP_NAME;
     program.version = TILEMAP_VERSION;
     for (int size : {48, 64, 128})
         program.iconResources.push_back("icons/tilemap-editor-" + std::to_string(size) + ".png");

@@ -142,6 +142,7 @@ const Ratio kRatios[] = {
     {"DrawMap, 441 tiles / raw copy", "DrawMap/441", "RawCopy/441", 1.15},
     {"DrawMap, 143 tiles / raw copy", "DrawMap/143", "RawCopy/143", 1.15},
     {"one painted cell / raw copy of a tile", "PaintCell", "RawCopy/1", 1.5},
+    {"showing the client / platform's blit", "ShowClient", "ShowBlit", 1.0},
     {"LoadMapFile / fopen+fread+fclose", "LoadMapFile", "ReadFile", 0},
     {"DrawMap 0x0 / 819x819", "DrawMapSize/0x0", "DrawMapSize/819x819", 0},
     {"DrawMap 435x389 / 819x819", "DrawMapSize/435x389", "DrawMapSize/819x819", 0},
@@ -210,6 +211,25 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
                  probe.painting() = false;
              }});
     cases.push_back(rawCopy("RawCopy/1", 435, 389, 1));
+    // The whole 435 x 389 client shown from the kept image, against the platform's own blit of
+    // an image of that size to a window of that size.
+    cases.push_back(Case{"ShowClient", [&editor] { return editor.resizeClient(435, 389); },
+                         [&editor, &paused](int iterations) {
+                             inBatches(
+                                 iterations, [&editor] { driver::showKept(editor.form()); },
+                                 paused);
+                         }});
+    auto blit = std::make_shared<std::unique_ptr<driver::BlitWindow>>();
+    cases.push_back(Case{"ShowBlit",
+                         [blit] {
+                             if (!*blit)
+                                 *blit = std::make_unique<driver::BlitWindow>(435, 389);
+                             return std::string();
+                         },
+                         [blit, &paused](int iterations) {
+                             inBatches(
+                                 iterations, [&blit] { (*blit)->show(); }, paused);
+                         }});
     cases.push_back(Case{"LoadMapFile", [] { return std::string(); },
                          [&editor](int iterations) {
                              const std::string path = editor.mapPath();

@@ -1,56 +1,40 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Start-up of the Windows program under Wine, process against process: the editor (map window
-# and palette) against a bare Win32 window, run alternately, from the start of the wine process
-# to the end of the first WM_PAINT, and their peak working set. Needs the win64 build (bash
-# tools/windows-tests.sh makes it, with the prefix this uses); an Xvfb of its own.
-# --floors runs the bare window with what the editor's shape adds, one by one, as well (see
-# startup_bare_win32.cpp): what the platform charges for scroll bars, a second window and the
-# palette's child windows. --wm runs openbox on the Xvfb (Wine's windows then get a frame from
-# the window manager, as on a desktop); without it Wine is alone on the display.
+# Start-up of the Windows program under Wine as the user sees it: from just before `wine` starts
+# to the moment the last pixel of both windows took the look it keeps, watched from outside on
+# the X display Wine draws on (bench/pixelwatch, from the Linux build), and the process's peak
+# resident memory by then. The editor (tilemap-editor.exe) against the floor of its shape
+# (startup_bare_win32 --scroll-bars --tool-window --children: two top-level windows, scroll bars,
+# nine picture buttons, two labels, the same manifest) and, for information, the bare one-window
+# program; interleaved rounds, medians of each round's ratio. --floors adds the steps between the
+# bare window and the floor; --wm runs openbox on the Xvfb (Wine alone on it otherwise).
 #
-#   bash bench/startup-wine.sh [--floors] [--wm] [RUNS] [BUILD_DIR]
+#   bash bench/startup-wine.sh [--floors] [--wm] [RUNS] [BUILD_DIR] [LINUX_BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-variants=("startup_editor_win32" "startup_bare_win32")
+source "$root/bench/watch.sh"
+floors=0
 wm=
 while [ $# -gt 0 ]; do
     case "$1" in
-    --floors)
-        variants+=("startup_bare_win32 --scroll-bars"
-            "startup_bare_win32 --scroll-bars --tool-window"
-            "startup_bare_win32 --scroll-bars --tool-window --children")
-        shift
-        ;;
-    --wm)
-        wm=openbox
-        shift
-        ;;
+    --floors) floors=1; shift ;;
+    --wm) wm=openbox; shift ;;
     *) break ;;
     esac
 done
 runs=${1:-15}
 build=${2:-$root/build-win64}
-for program in startup_editor_win32 startup_bare_win32; do
-    [ -f "$build/bench/$program.exe" ] || { echo "startup-wine.sh: $build/bench/$program.exe is not built" >&2; exit 1; }
+linux=${3:-$root/build}
+for file in "$build/tilemap-editor.exe" "$build/bench/startup_bare_win32.exe"; do
+    [ -f "$file" ] || { echo "startup-wine.sh: $file is not built" >&2; exit 1; }
 done
+[ -x "$linux/bench/pixelwatch" ] || { echo "startup-wine.sh: $linux/bench/pixelwatch is not built" >&2; exit 1; }
 export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-work=$(mktemp -d)
-xvfb=
 wm_pid=
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 20 display <"$work/display"
-export DISPLAY=":$display"
+trap 'wineserver -k 2>/dev/null || true; [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true; cleanup_watch' EXIT
+start_xvfb
+export DISPLAY=$display
 if [ -n "$wm" ]; then
     # openbox's own configuration only: nothing of the user's.
     HOME="$work" XDG_CONFIG_HOME="$work" openbox >/dev/null 2>&1 &
@@ -62,58 +46,40 @@ if [ -n "$wm" ]; then
 fi
 [ -d "$WINEPREFIX" ] || timeout 120 wineboot -i
 # A running server and desktop process, as a user's session has: the server is kept (-p), and
-# the desktop process, which Wine ends a second after the last program, is kept by the runs
-# following one another; one round of every variant first, not counted, starts both and fills
-# the file cache.
+# the desktop process is kept by the runs following one another; one uncounted round first.
 wineserver -k 2>/dev/null || true
 wineserver -p >/dev/null 2>&1 </dev/null
 timeout 60 wine cmd /c exit
 
-run() { # variant number, file to append "microseconds KiB" to
-    local command
-    read -r -a command <<<"${variants[$1]}"
-    local start line paint
-    start=$(date +%s%6N)
-    line=$(cd "$work" && timeout 60 wine "$build/bench/${command[0]}.exe" "${command[@]:1}" \
-        </dev/null | tr -d '\r')
-    paint=${line#first_paint_us=}
-    paint=${paint%% *}
-    echo "$((paint - start)) ${line#*peak_rss_kib=}" >>"$2"
-}
-for number in "${!variants[@]}"; do
-    run "$number" "$work/warm-up"
-done
-for ((round = 0; round < runs; round++)); do
-    for number in "${!variants[@]}"; do
-        run "$number" "$work/$number"
-    done
-done
-
-# median, lower and upper quartile, min and max of one column, divided by the second argument
-stats() {
-    cut -d' ' -f"$1" | sort -n | awk -v scale="$2" '{ v[NR] = $1 / scale }
-        END { printf "%.1f %.1f %.1f %.1f %.1f\n", v[int((NR + 1) / 2)], v[int((NR + 3) / 4)],
-              v[int((3 * NR + 3) / 4)], v[1], v[NR] }'
-}
-# The median of each round's ratio to the bare window's run of the same round (or to the
-# variant given third): the machine's load drifts over a run, and the programs of one round see
-# the same load.
-ratio() {
-    paste -d' ' "$work/$1" "$work/${3:-1}" | awk -v column="$2" \
-        '{ print $column / $(column + 2) }' | sort -n | awk '{ v[NR] = $1 }
-        END { printf "%.2f\n", v[int((NR + 1) / 2)] }'
-}
-echo "== $runs runs each, ${wm:-no window manager}: median (quartiles) [min-max], median ratio to"
-echo "   the bare window of the same round"
-for number in "${!variants[@]}"; do
-    read -r ms lo hi min max < <(stats 1 1000 <"$work/$number")
-    read -r mib mlo mhi mmin mmax < <(stats 2 1024 <"$work/$number")
-    printf '%-56s %6.1f ms (%.1f-%.1f) [%.1f-%.1f] %sx   %5.1f MiB (%.1f-%.1f) [%.1f-%.1f] %sx\n' \
-        "${variants[$number]}" "$ms" "$lo" "$hi" "$min" "$max" "$(ratio "$number" 1)" \
-        "$mib" "$mlo" "$mhi" "$mmin" "$mmax" "$(ratio "$number" 2)"
-done
-if [ "${#variants[@]}" -gt 2 ]; then
-    floor=$((${#variants[@]} - 1))
-    echo "the editor against the floor of its own shape (the last line), round by round:" \
-        "time $(ratio 0 1 "$floor")x, peak working set $(ratio 0 2 "$floor")x"
+bare="$build/bench/startup_bare_win32.exe"
+names=(editor floor bare)
+commands=("Form1 Form2 -- wine $build/tilemap-editor.exe"
+    "Form1 Form2 -- wine $bare --stay --scroll-bars --tool-window --children"
+    "Form1 -- wine $bare --stay")
+if ((floors)); then
+    names+=(scrollbars toolwindow)
+    commands+=("Form1 -- wine $bare --stay --scroll-bars"
+        "Form1 Form2 -- wine $bare --stay --scroll-bars --tool-window")
 fi
+
+run_once() { # name, pixelwatch arguments
+    local line
+    # shellcheck disable=SC2086 # the arguments are words
+    line=$(cd "$work" && timeout 60 "$linux/bench/pixelwatch" start $2 2>/dev/null </dev/null) ||
+        { echo "startup-wine.sh: $1 did not come up" >&2; exit 1; }
+    [[ "$line" =~ last_pixel_us=([0-9]+)\ peak_rss_kib=([0-9]+) ]] ||
+        { echo "startup-wine.sh: $1: '$line'" >&2; exit 1; }
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >>"$work/$1"
+}
+round() {
+    for i in "${!names[@]}"; do
+        run_once "${names[$i]}" "${commands[$i]}"
+    done
+}
+round
+rm -f "${names[@]/#/$work/}"
+for _ in $(seq "$runs"); do
+    round
+done
+echo "== Wine on Xvfb ($display), ${wm:-no window manager}, $runs rounds (median [min-max])"
+report "${names[@]}"

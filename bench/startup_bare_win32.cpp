@@ -6,17 +6,59 @@
 //   --scroll-bars   both standard scroll bars outside the client area, with the map's range
 //   --tool-window   a second top-level window, an owned tool window of the palette's size,
 //                   shown beside the first once it is on screen
-//   --children      on the tool window, 9 owner-drawn buttons and 2 labels, as the palette has
+//   --children      on the tool window, 9 owner-drawn buttons with a 39 x 39 picture each (made
+//                   in memory) and 2 labels, as the palette has
+//   --stay          no end at the first WM_PAINT: bench/pixelwatch watches the screen and ends it
+//   --cells         with --stay, for bench/pointer.sh --wine: while the button is held, a
+//                   39 x 39 picture is copied at once to the cell under the pointer, through
+//                   the window's DC (the least a program does from a move to that cell's pixels)
 #include "firstpaint_win32.h"
+
+#include <windowsx.h>
 
 #include <cstring>
 #include <initializer_list>
 
 namespace {
 
+bool stay = false;
+bool cells = false;
+
+// The cell's picture, a 39 x 39 image in a DIB section, copied to the window as a program that
+// paints pictures shows them (a fill would reach the X server as a rectangle, not as pixels).
+void fillCellAt(HWND window, LPARAM lParam) {
+    static POINT last{-1, -1};
+    static HDC picture = [] {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = 39;
+        info.bmiHeader.biHeight = -39;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        std::memset(bits, 0, 39 * 39 * 4);
+        HDC memory = ::CreateCompatibleDC(nullptr);
+        ::SelectObject(memory, bitmap);
+        return memory;
+    }();
+    const POINT cell{GET_X_LPARAM(lParam) / 39 * 39, GET_Y_LPARAM(lParam) / 39 * 39};
+    if (cell.x == last.x && cell.y == last.y)
+        return;
+    last = cell;
+    HDC dc = ::GetDC(window);
+    ::BitBlt(dc, cell.x, cell.y, 39, 39, picture, 0, 0, SRCCOPY);
+    ::ReleaseDC(window, dc);
+}
+
 LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     static bool painted = false;
-    if (message == WM_PAINT && !painted) {
+    if (cells &&
+        (message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON)))) {
+        fillCellAt(window, lParam);
+        return 0;
+    }
+    if (message == WM_PAINT && !painted && !stay) {
         painted = true;
         const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
         ::PostMessageW(window, kFirstPaintDone, 0, 0);
@@ -34,6 +76,10 @@ LRESULT CALLBACK toolProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_DRAWITEM) {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+        static HBRUSH picture = ::CreateSolidBrush(RGB(0, 128, 0));
+        const RECT centre{(item->rcItem.right - 39) / 2, (item->rcItem.bottom - 39) / 2,
+                          (item->rcItem.right + 39) / 2, (item->rcItem.bottom + 39) / 2};
+        ::FillRect(item->hDC, &centre, picture);
         return TRUE;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -46,15 +92,15 @@ bool hasOption(int argc, char** argv, const char* option) {
     return false;
 }
 
-HWND makeWindow(const wchar_t* className, DWORD style, DWORD extended, int width, int height,
-                HWND owner) {
+HWND makeWindow(const wchar_t* className, const wchar_t* title, DWORD style, DWORD extended,
+                int width, int height, HWND owner) {
     RECT frame{0, 0, width, height};
     ::AdjustWindowRectEx(&frame, style, FALSE, extended);
     if (style & WS_VSCROLL)
         frame.right += ::GetSystemMetrics(SM_CXVSCROLL);
     if (style & WS_HSCROLL)
         frame.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
-    return ::CreateWindowExW(extended, className, L"Bare", style, CW_USEDEFAULT, CW_USEDEFAULT,
+    return ::CreateWindowExW(extended, className, title, style, CW_USEDEFAULT, CW_USEDEFAULT,
                              frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
                              ::GetModuleHandleW(nullptr), nullptr);
 }
@@ -76,11 +122,13 @@ int main(int argc, char** argv) {
     const bool scrollBars = hasOption(argc, argv, "--scroll-bars");
     const bool toolWindow = hasOption(argc, argv, "--tool-window");
     const bool children = hasOption(argc, argv, "--children");
+    stay = hasOption(argc, argv, "--stay");
+    cells = hasOption(argc, argv, "--cells");
     registerClass(L"BareWindow", procedure);
     if (toolWindow)
         registerClass(L"BareToolWindow", toolProcedure);
     const DWORD style = WS_OVERLAPPEDWINDOW | (scrollBars ? WS_HSCROLL | WS_VSCROLL : 0);
-    HWND window = makeWindow(L"BareWindow", style, 0, 435, 389, nullptr);
+    HWND window = makeWindow(L"BareWindow", L"Form1", style, 0, 435, 389, nullptr);
     if (scrollBars) {
         for (int bar : {SB_HORZ, SB_VERT}) {
             SCROLLINFO info{sizeof(info),
@@ -95,8 +143,8 @@ int main(int argc, char** argv) {
     }
     HWND tool = nullptr;
     if (toolWindow) {
-        tool = makeWindow(L"BareToolWindow", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, 137, 285,
-                               window);
+        tool = makeWindow(L"BareToolWindow", L"Form2", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, 137,
+                          285, window);
         if (children) {
             NONCLIENTMETRICSW metrics{};
             metrics.cbSize = sizeof(metrics);

@@ -17,6 +17,7 @@ target_compile_definitions(tilemap_qt INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST
                                                 QT_NO_FOREACH)
 
 target_sources(winlayer PRIVATE
+    winlayer/qt/accessibility.cpp
     winlayer/qt/application.cpp
     winlayer/qt/desktop.cpp
     winlayer/qt/desktop_p.h
@@ -25,6 +26,7 @@ target_sources(winlayer PRIVATE
     winlayer/qt/lockdown.cpp
     winlayer/qt/lockdown_p.h
     winlayer/qt/native_p.h
+    winlayer/qt/notice.cpp
     winlayer/qt/picture.cpp
 )
 target_link_libraries(winlayer PRIVATE tilemap_qt)

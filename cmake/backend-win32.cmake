@@ -3,6 +3,7 @@
 # pictures are BITMAP resources of the executable (assets/tiles.rc, linked into it).
 target_sources(winlayer PRIVATE
     winlayer/win32/application.cpp
+    winlayer/win32/desktop.cpp
     winlayer/win32/form.cpp
     winlayer/win32/label.cpp
     winlayer/win32/movehistory.cpp

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "map/checked.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -36,12 +37,13 @@ template <typename Integer> Integer roundTo(double value, const char* typeName) 
 }
 
 std::string_view trimBlanks(std::string_view text) {
-    constexpr std::string_view blanks = " \t";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    // By hand: find_first_not_of calls memchr for every character of a one-digit label.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 } // namespace
@@ -83,6 +85,15 @@ double parseDecimal(std::string_view text) {
     // std::from_chars refuses a leading plus sign, which people do type.
     if (number.starts_with('+') && !number.substr(1).starts_with('-')) {
         number.remove_prefix(1);
+    }
+    // A short run of digits, as a label holding an index has, needs none of from_chars' work;
+    // below 10^15 every such number is a double exactly, as from_chars would give it.
+    if (!number.empty() && number.size() <= 15 &&
+        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int64_t whole = 0;
+        for (const char digit : number)
+            whole = whole * 10 + (digit - '0');
+        return static_cast<double>(whole);
     }
     double value = 0;
     const char* end = number.data() + number.size();

@@ -27,6 +27,8 @@ class Form;
 //   scaled. Default Centred.
 // - The activation event is raised by a click with the left button, and by the space key while the
 //   button has focus; it carries the button's index.
+// - The arrow keys move the focus as Tab and Shift+Tab do, on both backends: Right and Down to the
+//   next control in the tab order, Left and Up to the one before, round at the ends.
 // - `focusrect` True draws a dotted focus rectangle while the button has focus. Default True.
 //   Without it the focus is not drawn, but assistive technology still hears where it is.
 // - To assistive technology a button is checked while both its border styles are Selected. On

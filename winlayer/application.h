@@ -19,7 +19,10 @@ struct Identity {
     // Reverse-DNS id: the name of the desktop entry (without ".desktop"), the Wayland app id, the
     // X11 window class (the second part of WM_CLASS) and the application name.
     std::string id;
-    std::string name;    // the command's name: the X11 instance name (the first part of WM_CLASS)
+    std::string name; // the command's name: the X11 instance name (the first part of WM_CLASS)
+    // The name people know it by, as assistive technology announces the application (Windows
+    // takes it from the executable's version resource).
+    std::string displayName;
     std::string version; // shown by the desktop and assistive technology
     // Embedded pictures of the window icon, one per size, named as for Picture::fromResource;
     // set on every window.

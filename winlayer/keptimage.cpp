@@ -111,6 +111,15 @@ void KeptImage::resizeClient(int width, int height) {
     mToShow.clear();
 }
 
+void KeptImage::setBackground(uint32_t background) {
+    mBackground = background;
+    if (mMemory)
+        std::fill(mMemory->pixels(),
+                  mMemory->pixels() + std::size_t(mStride) * std::size_t(mCapacityHeight),
+                  mBackground);
+    mToShow.clear();
+}
+
 void KeptImage::grow(int width, int height) {
     std::unique_ptr<PixelMemory> memory = mAllocate(width, height);
     if (!memory || !memory->pixels())

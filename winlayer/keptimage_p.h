@@ -87,6 +87,9 @@ public:
     int capacityHeight() const { return mCapacityHeight; }
     const PixelMemory* memory() const { return mMemory.get(); }
     uint32_t background() const { return mBackground; }
+    // New colours: every kept pixel becomes the new background, for the form to draw its view
+    // again over it, and nothing is left to show.
+    void setBackground(uint32_t background);
 
     // Copies the picture in, opaque, top-left corner at (x, y), clipped once by the kept part;
     // returns the rectangle that changed (empty if none). Any int32 position is safe.

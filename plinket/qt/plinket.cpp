@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: MIT
+// The tile button on Qt: a QAbstractButton that draws the shared look, with its accessible
+// object. Implements Plinket's constructor, destructor, look, repaint, setBorderStyles and what
+// talks to the system (font, caption, name, tip, enabled, hot) (plinket/plinket.h); the settings
+// are shared (plinket/plinket.cpp).
 #include "plinket/plinket.h"
 
 #include "plinket/look_p.h"

@@ -130,6 +130,14 @@ public:
             break;
         case WM_ERASEBKGND:
             return 1;
+        case WM_GETDLGCODE:
+            // The arrow keys come to the button, and move the focus as Tab does (see below).
+            return ::CallWindowProcW(gButtonProcedure, window, message, wParam, lParam) |
+                   DLGC_WANTARROWS;
+        case WM_KEYDOWN:
+            if (moveFocusByArrow(wParam))
+                return 0;
+            break;
         case plinket::detail::kIsSelected:
             return selected();
         case WM_GETOBJECT:
@@ -189,6 +197,18 @@ public:
     }
 
 private:
+    // As Qt's buttons do: Right and Down go to the next control in the tab order, Left and Up to
+    // the one before, round at the ends. (The dialog manager would move through a group of radio
+    // buttons only, and only in a dialog.)
+    bool moveFocusByArrow(WPARAM key) {
+        const bool back = key == VK_LEFT || key == VK_UP;
+        if (!back && key != VK_RIGHT && key != VK_DOWN)
+            return false;
+        if (const HWND next = ::GetNextDlgTabItem(::GetParent(mWindow), mWindow, back))
+            ::SetFocus(next);
+        return true;
+    }
+
     void drawBorder(HDC context, const RECT& area, int32_t style) {
         switch (style) {
         case Line:

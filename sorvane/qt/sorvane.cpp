@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+// The scroll-bar helper on Qt: QScrollBars in the form's grid, below and right of the client
+// area. Implements Sorvane's constructor, destructor, axis and axisWithBar (sorvane/sorvane.h);
+// the settings and the axes' arithmetic are shared (sorvane/sorvane.cpp, sorvane/axis_p.h).
 #include "sorvane/sorvane.h"
 
 #include "sorvane/axis_p.h"

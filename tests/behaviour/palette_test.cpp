@@ -5,7 +5,10 @@
 #include "map/tileset.h"
 #include "plinket/plinket.h"
 
+#include <ostream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,61 @@ TEST_F(Palette, TheSpaceKeyActivatesTheFocusedButton) {
     EXPECT_EQ(stylesOf(*palette, 5), kSelected);
     EXPECT_EQ(stylesOf(*palette, 0), kUnselected);
 }
+
+// The keys in the palette, as the keyboard gives them to the focused button: Tab and Shift+Tab go
+// through the buttons in tile order, round at the ends; the arrow keys go the same way (Right and
+// Down forward, Left and Up back); Space activates the focused button.
+struct KeyCase {
+    const char* name;
+    int16_t start; // the button that has the focus first
+    std::vector<driver::Key> keys;
+    std::vector<int16_t> focus; // the button with the focus after each key
+    std::string selected;       // the label at the end
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyCase& keyCase) {
+    return out << keyCase.name;
+}
+
+using driver::Key;
+
+class PaletteKeys : public Behaviour, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(PaletteKeys, MoveTheFocusAndActivate) {
+    const KeyCase& keyCase = GetParam();
+    start();
+    driver::focus(palette->abtnmTile(keyCase.start));
+    ASSERT_TRUE(driver::hasFocus(palette->abtnmTile(keyCase.start)));
+    for (std::size_t step = 0; step < keyCase.keys.size(); ++step) {
+        driver::pressKey(keyCase.keys[step]);
+        for (int16_t tile = 0; tile < 9; ++tile)
+            EXPECT_EQ(driver::hasFocus(palette->abtnmTile(tile)), tile == keyCase.focus[step])
+                << "button " << tile << " after key " << step + 1;
+    }
+    EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), keyCase.selected);
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaletteKeys,
+    testing::Values(
+        KeyCase{"Tab: tile order, round to the first",
+                0,
+                std::vector<Key>(9, Key::Tab),
+                {1, 2, 3, 4, 5, 6, 7, 8, 0},
+                "0"},
+        KeyCase{"Shift+Tab: back, round to the last",
+                2,
+                std::vector<Key>(4, Key::ShiftTab),
+                {1, 0, 8, 7},
+                "0"},
+        KeyCase{"arrows: Right and Down forward, Left and Up back, round at the ends",
+                7,
+                {Key::Right, Key::Down, Key::Down, Key::Up, Key::Left, Key::Left, Key::Up},
+                {8, 0, 1, 0, 8, 7, 6},
+                "0"},
+        KeyCase{"Space activates the focused button", 3, {Key::Down, Key::Space}, {4, 4}, "4"}),
+    [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 // The pictures are centred in the 57 x 49 buttons.
 constexpr int kPictureX = 9;
@@ -175,6 +233,55 @@ TEST_F(Palette, ADisabledButtonShowsItsGreyedPicture) {
     const driver::Image greyed = tileImage(4, true);
     EXPECT_EQ(driver::look(palette->abtnmTile(4)).crop(kPictureX, kPictureY, kTile, kTile), greyed);
     EXPECT_NE(greyed, tileImage(4));
+}
+
+// The mean of the pixels' lightness, 0 to 765.
+int meanLightness(const driver::Image& image) {
+    long long sum = 0;
+    for (const uint32_t pixel : image.pixels)
+        sum += lightness(pixel);
+    return image.pixels.empty() ? -1 : int(sum / static_cast<long long>(image.pixels.size()));
+}
+
+uint32_t pixelAt(const driver::Image& image, int x, int y) {
+    return image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)];
+}
+
+// Switched to dark colours while running, the palette's face, its buttons and labels and the map
+// window's scroll bars show the new colours (unless a visual style draws the bars); the map's
+// tiles are pictures and keep theirs.
+TEST_F(Palette, FollowsTheDesktopColoursWhileRunning) {
+    start();
+    const driver::Image barBefore = driver::shownBar(*form, false);
+    ASSERT_GT(barBefore.width, 0);
+    {
+        const driver::DarkColours dark;
+        ASSERT_EQ(driver::background(*palette), driver::DarkColours::kFace);
+        const driver::Image shown = driver::shownClient(*palette);
+        ASSERT_EQ(shown.width, 137);
+        // Between the two columns of buttons, and the face of the idle button 1.
+        EXPECT_EQ(pixelAt(shown, 68, 100), driver::DarkColours::kFace);
+        EXPECT_EQ(pixelAt(shown, 8 + 1, 64 + 24), driver::DarkColours::kFace);
+        // The caption "Selected Tile Index": the dark face around light text, none of it black.
+        const driver::Image label = shown.crop(8, 232, 57, 25);
+        EXPECT_EQ(pixelAt(label, 56, 24), driver::DarkColours::kFace);
+        int light = 0;
+        for (const uint32_t pixel : label.pixels) {
+            EXPECT_NE(pixel, 0x000000u);
+            light += lightness(pixel) > 2 * lightness(driver::DarkColours::kFace);
+        }
+        EXPECT_GT(light, 20);
+
+        if (driver::barsFollowColours()) {
+            EXPECT_LT(meanLightness(driver::shownBar(*form, false)),
+                      meanLightness(barBefore) - 100);
+        }
+        EXPECT_EQ(driver::shownClient(*form).crop(0, 0, kTile, kTile),
+                  tileImage(patternTile(0, 0)));
+    }
+    // And back.
+    EXPECT_EQ(driver::shownBar(*form, false), barBefore);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(Palette, IgnoresCloseRequestsAndClosesWithTheMapWindow) {

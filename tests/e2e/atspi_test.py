@@ -16,7 +16,7 @@ from harness import PATTERN, WAIT_SECONDS, Failure, Session, check, run, wait_un
 
 TILE_NAMES = ["sand", "grass", "house", "road, left to right", "road, T-junction down", "road, T-junction up",
               "road, top to bottom", "water", "boat"]
-APP_NAME = "io.github.tilemapeditor.TileMapEditor"
+APP_NAME = "Tile Map Editor"  # the display name, not the application id
 
 
 def turn_accessibility_on():

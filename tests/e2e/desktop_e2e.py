@@ -108,6 +108,28 @@ def stacking(executable, wm):
         check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
 
 
+def active_window(session):
+    value = session.property("-root", "_NET_ACTIVE_WINDOW") or ""
+    return int(value.split("#")[-1], 16) if "#" in value else None
+
+
+def activation(executable, wm):
+    """The map window is the active window once both windows are up, and stays so: showing the
+    palette does not take the activation. Clicking a palette button still activates the palette."""
+    with Session(executable, PATTERN, wm=wm) as session:
+        mapw, palette = start(session)
+        wait_until("the map window to be the active window", lambda: active_window(session) == mapw)
+        seen = set()
+        for _ in range(10):
+            time.sleep(SETTLE / 5)
+            seen.add(active_window(session))
+        check(seen == {mapw}, f"active windows after start-up: {[hex(window or 0) for window in seen]}, "
+                              f"the map window is {mapw:#x}, the palette {palette:#x}")
+        session.choose_tile(5)
+        wait_until("the palette to be the active window after a click on it",
+                   lambda: active_window(session) == palette)
+
+
 def frame(session, window):
     """The window with the frame the window manager drew around it: left, top, right, bottom."""
     left, top, width, height = session.geometry(window)
@@ -146,6 +168,29 @@ def palette_hints(executable):
                              "_NET_WM_ACTION_RESIZE"}, f"palette actions: {actions}")
         check(not session.atoms(mapw, "_NET_WM_STATE") & {"_NET_WM_STATE_SKIP_TASKBAR"}, "the map window has no taskbar entry")
         check(session.property(mapw, "WM_TRANSIENT_FOR") is None, "the map window is someone's transient")
+
+
+MOTIF_MOVE_ONLY = [3, 4, 10, 0, 0]  # functions and decorations given; move; border and title
+
+
+def palette_frame(executable, wm):
+    """The palette asks for a frame with a title and a border and for moving only (the Motif
+    hint), and the window manager frames it so: a title bar above, a border round it, and neither
+    resizing nor maximising offered. icewm and fluxbox offer no minimising or closing either;
+    openbox 3.6 keeps those on every decorated window whatever the hint says."""
+    with Session(executable, PATTERN, wm=wm) as session:
+        _, palette = start(session)
+        time.sleep(SETTLE)
+        hints = session.property(palette, "_MOTIF_WM_HINTS", form="32c")
+        check([int(value) for value in hints.split(",")] == MOTIF_MOVE_ONLY, f"the palette's Motif hint: {hints}")
+        extents = session.property(palette, "_NET_FRAME_EXTENTS")
+        left, right, top, bottom = (int(value) for value in extents.split(","))
+        check(top > bottom >= 1 and left >= 1 and right >= 1, f"the palette's frame: {extents}")
+        actions = session.atoms(palette, "_NET_WM_ALLOWED_ACTIONS")
+        refused = {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"}
+        if wm != "openbox":
+            refused |= {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"}
+        check("_NET_WM_ACTION_MOVE" in actions and not actions & refused, f"the palette's actions: {actions}")
 
 
 def wait_for_state(session, window, state, what):
@@ -219,9 +264,46 @@ def notice(executable):
             session.pointer_to(mapw, *session.cell_centre(0, row))
         session.release()
         wait_until("a report for each painted cell",
-                   lambda: session.stderr().count("tilemap-editor:") >= 8, timeout=10)
+                   lambda: session.stderr().count("tilemap-editor:") >= 8)
         time.sleep(SETTLE)
         check(len(session.windows(NOTICE)) == 1, f"{len(session.windows(NOTICE))} notices open")
+
+
+def notice_on_screen(executable, wm):
+    """A notice centred over a map window at an edge of the screen would stick out of it: it opens
+    wholly on the screen, its frame included, at the left edge and at the bottom-right corner. The
+    map has a bad cell at the top and at the bottom of its last column, each reached by scrolling
+    there."""
+    cells = pattern_map()
+    cells[0][20] = cells[20][20] = 33
+    with Session(executable, map_text(cells).encode(), wm=wm) as session:
+        mapw, _ = start(session)
+        width, height = session.screen
+        bar = session.geometry(mapw)[2] - CLIENT_WIDTH
+        arrows = {"right": (CLIENT_WIDTH - bar / 2, CLIENT_HEIGHT + bar / 2),
+                  "down": (CLIENT_WIDTH + bar / 2, CLIENT_HEIGHT - bar / 2)}
+        for place, arrow in (("at the left edge", "right"), ("in the bottom-right corner", "down")):
+            if place == "at the left edge":
+                session.move_window(mapw, 0, 0)
+            else:
+                left, top, right, bottom = frame(session, mapw)
+                session.move_window(mapw, *(a + b for a, b in zip(session.geometry(mapw)[:2],
+                                                                  (width - right, height - bottom))))
+            time.sleep(SETTLE)
+
+            def opened():
+                if not session.windows(NOTICE):
+                    session.click_at(mapw, *arrows[arrow])
+                return session.windows(NOTICE)
+
+            box = wait_until(f"the notice, scrolling {arrow}", opened, interval=0.3)[0]
+            time.sleep(SETTLE)
+            left, top, right, bottom = frame(session, box)
+            check(0 <= left and 0 <= top and right <= width and bottom <= height,
+                  f"with the map window {place}, the notice at {(left, top, right, bottom)} is not wholly "
+                  f"on the {width} x {height} screen (the map window at {frame(session, mapw)})")
+            session.close_window(box)
+            wait_until("the notice to close", lambda: not session.windows(NOTICE))
 
 
 def close(executable):
@@ -385,11 +467,18 @@ def resize_frames_test(executable):
 TESTS = {
     "stacking-openbox": lambda executable: stacking(executable, "openbox"),
     "stacking-icewm": lambda executable: stacking(executable, "icewm"),
+    "active-openbox": lambda executable: activation(executable, "openbox"),
+    "active-fluxbox": lambda executable: activation(executable, "fluxbox"),
     "palette-hints": palette_hints,
+    "palette-frame-openbox": lambda executable: palette_frame(executable, "openbox"),
+    "palette-frame-icewm": lambda executable: palette_frame(executable, "icewm"),
+    "palette-frame-fluxbox": lambda executable: palette_frame(executable, "fluxbox"),
     "placement-openbox": placement,
     "minimise-openbox": minimise_openbox,
     "minimise-fluxbox": minimise_alone,
     "notice": notice,
+    "notice-on-screen": lambda executable: notice_on_screen(executable, None),
+    "notice-on-screen-openbox": lambda executable: notice_on_screen(executable, "openbox"),
     "close": close,
     "resize-frames": resize_frames_test,
 }

@@ -282,6 +282,12 @@ class Session:
 
     def _start_wm(self):
         # A home of its own: window managers read and write their settings there.
+        if self.wm_name == "fluxbox":
+            # Its style's wallpaper needs a tool the test machine lacks, and the message box
+            # fluxbox then opens would take the focus from the editor's windows.
+            settings = self.root / "home" / ".fluxbox"
+            settings.mkdir(parents=True, exist_ok=True)
+            (settings / "overlay").write_text("background: none\n")
         self.wm = subprocess.Popen(
             [self.wm_name],
             cwd=self.root,

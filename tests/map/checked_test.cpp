@@ -117,8 +117,19 @@ TEST(ParseDecimal, ReadsNumbersWithBlanksAround) {
         const char* text;
         double value;
     } cases[] = {
-        {"7", 7},  {" 7", 7},      {"7 ", 7},   {"\t7.5  ", 7.5}, {"-3", -3},
-        {"+2", 2}, {"-3e2", -300}, {".5", 0.5}, {"0.1", 0.1},     {"0012", 12},
+        {"7", 7},
+        {" 7", 7},
+        {"7 ", 7},
+        {"\t7.5  ", 7.5},
+        {"-3", -3},
+        {"+2", 2},
+        {"-3e2", -300},
+        {".5", 0.5},
+        {"0.1", 0.1},
+        {"0012", 12},
+        // The longest run of digits read without from_chars, and one digit more.
+        {"999999999999999", 999999999999999.0},
+        {"1234567890123456", 1234567890123456.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -277,15 +277,20 @@ def audit(trace, session, report=True):
     return sorted(faults)
 
 
+def trace_files(session, trace):
+    """Starts the session's editor under strace -f -e trace=file, writing to trace."""
+    if "ASAN_OPTIONS" in os.environ:
+        # The leak check at exit stops the process through ptrace, which strace already holds.
+        session.extra_env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"
+    session.launcher = ["strace", "-f", "-qq", "-y", "-e", "trace=file", "-o", str(trace)]
+
+
 def startup_files(executable):
     """strace -f -e trace=file of a start-up from a map folder: inside the program's folder the
     editor touches only itself and MyMap.txt, and nothing in the current folder."""
     session = Session(executable, PATTERN)
     trace = session.root / "strace.log"
-    if "ASAN_OPTIONS" in os.environ:
-        # The leak check at exit stops the process through ptrace, which strace already holds.
-        session.extra_env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"
-    session.launcher = ["strace", "-f", "-qq", "-y", "-e", "trace=file", "-o", str(trace)]
+    trace_files(session, trace)
     with session:
         try:
             run_and_close(session)
@@ -323,7 +328,7 @@ class MarkupSession(Session):
         (tools / "xdg-open").write_text(f"#!/bin/sh\necho \"$@\" >> '{self.mark}'\n")
         (tools / "xdg-open").chmod(0o755)
         self.extra_env["PATH"] = f"{tools}:{os.environ['PATH']}"
-        self.launcher = ["strace", "-f", "-qq", "-y", "-e", "trace=file", "-o", str(self.trace)]
+        trace_files(self, self.trace)
 
     def _start_editor(self):
         self.elsewhere.mkdir()
@@ -370,6 +375,19 @@ def box_image(session, box):
     return Image(width, height, b"".join(rows)), (max(-left, 0), max(-top, 0))
 
 
+def settled_box_image(session, box):
+    """The box's pixels once it has finished drawing: the same in two grabs a moment apart."""
+    previous = [None]
+
+    def settled():
+        image = box_image(session, box)
+        same = previous[0] is not None and image[0].pixels == previous[0][0].pixels
+        previous[0] = image
+        return image if same else None
+
+    return wait_until("the box to finish drawing", settled, interval=0.15)
+
+
 def blacked_out(image, left, top):
     """The image with its first columns and rows black, as off the screen."""
     rows = [bytes(3 * image.width) if y < top else bytes(3 * left) + image.row(left, y, image.width - left)
@@ -383,8 +401,7 @@ def plain_box_image(session, icon, text):
                                    env=session.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         box = wait_until("the plain-text box", lambda: (session.windows("Tile Map Editor") or [None])[0])
-        time.sleep(0.3)  # its first frame
-        return box_image(session, box)[0]
+        return settled_box_image(session, box)[0]
     finally:
         stop(box_program)
 
@@ -405,7 +422,7 @@ def click_across(session, box):
 
 def shown_and_harmless(session, box, name):
     """The box's pixels and its text, once memory and clicks on it are found harmless."""
-    shown = box_image(session, box)
+    shown = settled_box_image(session, box)
     text = session.stderr().split("tilemap-editor: ", 1)[1].split("\n", 1)[0]
     text = text[0].upper() + text[1:]
     peak = session.peak_memory_mib()
@@ -442,7 +459,6 @@ def markup_case(executable, name, target, map_bytes, icon):
         except Failure as failure:
             raise Failure(f"{name!r}: {failure}") from None
         print(f"{name!r}: the box is up {time.monotonic() - started:.2f} s after the start")
-        time.sleep(0.3)  # its first frame
         (shown, hidden), text = shown_and_harmless(session, box, name)
         if map_bytes is None:
             answer(session, box)

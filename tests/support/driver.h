@@ -84,11 +84,37 @@ void requestClose(winlayer::Form& form);
 // The window system asks for the client area again: at once, or from the event loop.
 void repaint(winlayer::Form& form);
 void update(winlayer::Form& form);
+// The backend's showing of the whole kept client image on the window, at once and with no Paint.
+void showKept(winlayer::Form& form);
+
+// A bare window of the platform showing an image of its client's size the platform's own way
+// (Qt: QPainter::drawImage in a repaint; Win32: BitBlt from a DIB section to the window's DC):
+// what showKept is measured against.
+class BlitWindow {
+public:
+    BlitWindow(int width, int height);
+    ~BlitWindow();
+    BlitWindow(const BlitWindow&) = delete;
+    BlitWindow& operator=(const BlitWindow&) = delete;
+    void show();
+
+private:
+    struct Platform;
+    std::unique_ptr<Platform> mPlatform;
+};
 
 // Clicks the button with the left button.
 void activate(Plinket& button);
 // Gives the button the keyboard focus and presses and releases Space.
 void pressSpace(Plinket& button);
+// Keys as the keyboard gives them (ShiftTab: Tab with Shift held).
+enum class Key { Tab, ShiftTab, Left, Right, Up, Down, Space };
+// Gives the button the keyboard focus, its window activated, as a click on it would.
+void focus(Plinket& button);
+// Presses and releases the key where the keyboard focus is, as a user's key comes, and runs what
+// the program does with it.
+void pressKey(Key key);
+bool hasFocus(const Plinket& button);
 // Moves the pointer onto the button's middle.
 void hover(Plinket& button);
 // The button as it draws itself now.
@@ -101,6 +127,33 @@ std::string toolTip(const Plinket& button);
 std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int width, int height);
 // The colour of a client area where nothing is drawn.
 uint32_t background(const winlayer::Form& form);
+
+// What the window system shows now, the controls included: the form's client area, and a scroll
+// bar of the form.
+Image shownClient(const winlayer::Form& form);
+Image shownBar(const winlayer::Form& form, bool horizontal);
+// Whether the scroll bars are drawn in the desktop's colours: on Windows not under a visual style,
+// which draws them in its own (as it does Windows' own bars).
+bool barsFollowColours();
+
+// While it lives, the desktop's colours are a dark scheme, as a user may switch to while the
+// program runs (on Qt the application's palette, on Windows the system's colours); then the
+// colours before it again.
+class DarkColours {
+public:
+    static constexpr uint32_t kFace = 0x30343a; // windows and buttons
+    static constexpr uint32_t kText = 0xf0e0a0;
+
+    DarkColours();
+    ~DarkColours();
+    DarkColours(const DarkColours&) = delete;
+    DarkColours& operator=(const DarkColours&) = delete;
+
+    struct Saved;
+
+private:
+    std::unique_ptr<Saved> mSaved;
+};
 
 // The committed BMP file's pixels (assets/<name>), or an empty image if it cannot be read.
 Image bmpFile(const std::string& name);

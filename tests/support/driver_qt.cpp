@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
@@ -13,6 +16,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <utility>
 
 namespace driver {
 namespace {
@@ -153,6 +158,33 @@ void update(winlayer::Form& form) {
     winlayer::qt::clientArea(form)->update();
 }
 
+void showKept(winlayer::Form& form) {
+    form.native().client()->showWholeKept();
+}
+
+struct BlitWindow::Platform final : QWidget {
+    Platform(int width, int height)
+        : image(width, height, QImage::Format_RGB32) {
+        image.fill(0x336699);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(width, height);
+        QWidget::show();
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QPainter(this).drawImage(event->rect(), image, event->rect());
+    }
+    QImage image;
+};
+
+BlitWindow::BlitWindow(int width, int height)
+    : mPlatform(std::make_unique<Platform>(width, height)) {
+    settle();
+}
+BlitWindow::~BlitWindow() = default;
+void BlitWindow::show() {
+    mPlatform->repaint();
+}
+
 void activate(Plinket& button) {
     QAbstractButton* widget = buttonWidget(button);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
@@ -164,6 +196,32 @@ void pressSpace(Plinket& button) {
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_Space);
     settle();
+}
+
+void focus(Plinket& button) {
+    QAbstractButton* widget = buttonWidget(button);
+    widget->activateWindow();
+    widget->setFocus(Qt::MouseFocusReason);
+    settle();
+}
+
+void pressKey(Key key) {
+    // In the order of Key; Shift+Tab as the X11 and Wayland platforms give it.
+    static constexpr std::pair<Qt::Key, Qt::KeyboardModifier> kKeys[] = {
+        {Qt::Key_Tab, Qt::NoModifier},   {Qt::Key_Backtab, Qt::ShiftModifier},
+        {Qt::Key_Left, Qt::NoModifier},  {Qt::Key_Right, Qt::NoModifier},
+        {Qt::Key_Up, Qt::NoModifier},    {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_Space, Qt::NoModifier},
+    };
+    if (QWidget* focused = QApplication::focusWidget()) {
+        const auto [code, modifier] = kKeys[static_cast<std::size_t>(key)];
+        QTest::keyClick(focused, code, modifier);
+    }
+    settle();
+}
+
+bool hasFocus(const Plinket& button) {
+    return buttonWidget(button)->hasFocus();
 }
 
 void hover(Plinket& button) {
@@ -192,6 +250,41 @@ std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int
     return imageOf(winlayer::qt::clientArea(form)->grab().toImage())
         .crop(x, y, width, height)
         .pixels;
+}
+
+Image shownClient(const winlayer::Form& form) {
+    settle();
+    return imageOf(winlayer::qt::clientArea(form)->grab().toImage());
+}
+
+Image shownBar(const winlayer::Form& form, bool horizontal) {
+    settle();
+    QScrollBar* bar = barOf(form, horizontal);
+    return bar ? imageOf(bar->grab().toImage()) : Image{};
+}
+
+bool barsFollowColours() {
+    return true;
+}
+
+struct DarkColours::Saved {
+    QPalette palette;
+};
+
+DarkColours::DarkColours()
+    : mSaved(std::make_unique<Saved>(Saved{QApplication::palette()})) {
+    // The other roles are made from the button and window colours, as a style's dark scheme is.
+    QPalette dark(QColor::fromRgb(kFace), QColor::fromRgb(kFace));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, QColor::fromRgb(kText));
+    QApplication::setPalette(dark);
+    settle();
+}
+
+DarkColours::~DarkColours() {
+    QApplication::setPalette(mSaved->palette);
+    settle();
 }
 
 uint32_t background(const winlayer::Form& form) {

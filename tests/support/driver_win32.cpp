@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <map>
 
 namespace driver {
@@ -49,6 +50,37 @@ void CALLBACK runLater(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD 
     gInProgramLoop -= fromProgramLoop;
 }
 
+// Pixels of a 32-bit top-down bitmap of this size that draw paints into (given its context).
+Image drawnPixels(int width, int height, const std::function<void(HDC)>& draw) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC context = ::CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = ::SelectObject(context, bitmap);
+    draw(context);
+    ::GdiFlush();
+    Image image{width, height, {}};
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i)
+        image.pixels.push_back(pixels[i] & 0xffffff);
+    ::SelectObject(context, old);
+    ::DeleteDC(context);
+    ::DeleteObject(bitmap);
+    return image;
+}
+
+// A part of a window's device context as it shows (device pixels, the logical ones at 96 dpi).
+Image pixelsOf(HDC shown, int left, int top, int width, int height) {
+    return drawnPixels(width, height, [&](HDC copy) {
+        ::BitBlt(copy, 0, 0, width, height, shown, left, top, SRCCOPY);
+    });
+}
+
 } // namespace
 
 struct Later::Timer {
@@ -82,8 +114,7 @@ void settle() {
                 }
                 continue;
             }
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
+            winlayer::detail::handleQueued(message);
         }
     }
     --gSettling;
@@ -220,6 +251,57 @@ void update(winlayer::Form& form) {
     ::InvalidateRect(winlayer::win32::window(form), nullptr, FALSE);
 }
 
+void showKept(winlayer::Form& form) {
+    form.native().showWholeKept();
+}
+
+struct BlitWindow::Platform {
+    HWND window = nullptr;
+    HDC memory = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    int width = 0, height = 0;
+};
+
+BlitWindow::BlitWindow(int width, int height)
+    : mPlatform(std::make_unique<Platform>()) {
+    static const wchar_t* const name = [] {
+        WNDCLASSEXW definition{};
+        definition.cbSize = sizeof(definition);
+        definition.lpfnWndProc = ::DefWindowProcW;
+        definition.hInstance = ::GetModuleHandleW(nullptr);
+        definition.lpszClassName = L"BlitWindow";
+        ::RegisterClassExW(&definition);
+        return L"BlitWindow";
+    }();
+    Platform& p = *mPlatform;
+    p.width = width;
+    p.height = height;
+    p.window = ::CreateWindowExW(0, name, L"Blit", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    void* bits = nullptr;
+    p.bitmap = winlayer::detail::makeDibSection(width, height, &bits);
+    std::fill_n(static_cast<uint32_t*>(bits), std::size_t(width) * std::size_t(height), 0x336699u);
+    p.memory = ::CreateCompatibleDC(nullptr);
+    p.old = ::SelectObject(p.memory, p.bitmap);
+    settle();
+}
+
+BlitWindow::~BlitWindow() {
+    Platform& p = *mPlatform;
+    ::SelectObject(p.memory, p.old);
+    ::DeleteDC(p.memory);
+    ::DeleteObject(p.bitmap);
+    ::DestroyWindow(p.window);
+}
+
+void BlitWindow::show() {
+    Platform& p = *mPlatform;
+    HDC screen = ::GetDC(p.window);
+    ::BitBlt(screen, 0, 0, p.width, p.height, p.memory, 0, 0, SRCCOPY);
+    ::ReleaseDC(p.window, screen);
+}
+
 void activate(Plinket& button) {
     // As a click does: the button's own press and release, then its notification.
     ::SendMessageW(buttonWindow(button), BM_CLICK, 0, 0);
@@ -233,6 +315,58 @@ void pressSpace(Plinket& button) {
     ::SendMessageW(focused, WM_KEYDOWN, VK_SPACE, 0x00390001);
     ::SendMessageW(focused, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
     settle();
+}
+
+void focus(Plinket& button) {
+    const HWND window = buttonWindow(button);
+    ::SetForegroundWindow(::GetAncestor(window, GA_ROOT));
+    ::SetFocus(window);
+    settle();
+}
+
+void pressKey(Key key) {
+    const WORD virtualKey = [key] {
+        switch (key) {
+        case Key::Tab:
+        case Key::ShiftTab:
+            return WORD{VK_TAB};
+        case Key::Left:
+            return WORD{VK_LEFT};
+        case Key::Right:
+            return WORD{VK_RIGHT};
+        case Key::Up:
+            return WORD{VK_UP};
+        case Key::Down:
+            return WORD{VK_DOWN};
+        case Key::Space:
+            break;
+        }
+        return WORD{VK_SPACE};
+    }();
+    // Real input, so that the key state (Shift) is the system's as it comes.
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD code, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    const DWORD extended =
+        virtualKey == VK_TAB || virtualKey == VK_SPACE ? 0 : KEYEVENTF_EXTENDEDKEY;
+    if (key == Key::ShiftTab)
+        add(VK_SHIFT, 0);
+    add(virtualKey, extended);
+    add(virtualKey, extended | KEYEVENTF_KEYUP);
+    if (key == Key::ShiftTab)
+        add(VK_SHIFT, KEYEVENTF_KEYUP);
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    settle();
+}
+
+bool hasFocus(const Plinket& button) {
+    return ::GetFocus() == buttonWindow(button);
 }
 
 void hover(Plinket& button) {
@@ -258,27 +392,10 @@ Image look(const Plinket& button) {
     const HWND window = buttonWindow(button);
     RECT area{};
     ::GetClientRect(window, &area);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = area.right;
-    info.bmiHeader.biHeight = -area.bottom; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC context = ::CreateCompatibleDC(nullptr);
-    const HGDIOBJ old = ::SelectObject(context, bitmap);
     // The button draws itself into the context as it does on screen.
-    ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(context), PRF_CLIENT);
-    ::GdiFlush();
-    Image image{area.right, area.bottom, {}};
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    for (std::size_t i = 0; i < std::size_t(area.right) * std::size_t(area.bottom); ++i)
-        image.pixels.push_back(pixels[i] & 0xffffff);
-    ::SelectObject(context, old);
-    ::DeleteDC(context);
-    ::DeleteObject(bitmap);
-    return image;
+    return drawnPixels(area.right, area.bottom, [window](HDC context) {
+        ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(context), PRF_CLIENT);
+    });
 }
 
 std::string toolTip(const Plinket& button) {
@@ -308,9 +425,85 @@ std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int
     return form.native().keptPixels(x, y, width, height);
 }
 
+namespace {
+
+uint32_t rgbOf(COLORREF colour) {
+    return uint32_t{GetRValue(colour)} << 16 | uint32_t{GetGValue(colour)} << 8 | GetBValue(colour);
+}
+
+COLORREF colourRefOf(uint32_t rgb) {
+    return RGB(rgb >> 16 & 0xff, rgb >> 8 & 0xff, rgb & 0xff);
+}
+
+// The colours a dark scheme sets: faces and the trough dark, text light, the bevels around them.
+constexpr int kSchemeColours[] = {COLOR_BTNFACE,    COLOR_WINDOW,   COLOR_SCROLLBAR,
+                                  COLOR_WINDOWTEXT, COLOR_BTNTEXT,  COLOR_3DHILIGHT,
+                                  COLOR_3DLIGHT,    COLOR_3DSHADOW, COLOR_3DDKSHADOW};
+
+} // namespace
+
+Image shownClient(const winlayer::Form& form) {
+    settle();
+    const HWND window = winlayer::win32::window(form);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const HDC context = ::GetDC(window);
+    Image image = pixelsOf(context, 0, 0, client.right, client.bottom);
+    ::ReleaseDC(window, context);
+    return image;
+}
+
+Image shownBar(const winlayer::Form& form, bool horizontal) {
+    settle();
+    const HWND window = winlayer::win32::window(form);
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof(bar);
+    if (!::GetScrollBarInfo(window, horizontal ? OBJID_HSCROLL : OBJID_VSCROLL, &bar))
+        return {};
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    const HDC context = ::GetWindowDC(window);
+    Image image = pixelsOf(
+        context, bar.rcScrollBar.left - frame.left, bar.rcScrollBar.top - frame.top,
+        bar.rcScrollBar.right - bar.rcScrollBar.left, bar.rcScrollBar.bottom - bar.rcScrollBar.top);
+    ::ReleaseDC(window, context);
+    return image;
+}
+
+bool barsFollowColours() {
+    using IsAppThemed = BOOL(WINAPI*)();
+    const HMODULE themes = ::LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const auto themed = themes ? reinterpret_cast<IsAppThemed>(reinterpret_cast<void (*)()>(
+                                     ::GetProcAddress(themes, "IsAppThemed")))
+                               : nullptr;
+    return !themed || !themed();
+}
+
+struct DarkColours::Saved {
+    std::vector<COLORREF> colours;
+};
+
+DarkColours::DarkColours()
+    : mSaved(std::make_unique<Saved>()) {
+    std::vector<COLORREF> dark;
+    for (const int element : kSchemeColours) {
+        mSaved->colours.push_back(::GetSysColor(element));
+        const bool text = element == COLOR_WINDOWTEXT || element == COLOR_BTNTEXT;
+        const bool light = element == COLOR_3DHILIGHT || element == COLOR_3DLIGHT;
+        dark.push_back(colourRefOf(text ? kText : light ? 0x5a6068 : kFace));
+    }
+    // As the Control Panel does: the new colours, and every window told of them.
+    ::SetSysColors(int(std::size(kSchemeColours)), kSchemeColours, dark.data());
+    settle();
+}
+
+DarkColours::~DarkColours() {
+    ::SetSysColors(int(std::size(kSchemeColours)), kSchemeColours, mSaved->colours.data());
+    settle();
+}
+
 uint32_t background(const winlayer::Form& /*form*/) {
-    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    return uint32_t{GetRValue(face)} << 16 | uint32_t{GetGValue(face)} << 8 | GetBValue(face);
+    return rgbOf(::GetSysColor(COLOR_BTNFACE));
 }
 
 } // namespace driver

@@ -53,14 +53,8 @@ std::vector<std::uint32_t> drawnPixels(const std::string& resource) {
     if (picture.width() != kTileSize || picture.height() != kTileSize) {
         return {};
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kTileSize;
-    info.bmiHeader.biHeight = -kTileSize;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP target = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP target = winlayer::detail::makeDibSection(kTileSize, kTileSize, &bits);
     HDC destination = ::CreateCompatibleDC(nullptr);
     HGDIOBJ oldDestination = ::SelectObject(destination, target);
     winlayer::detail::drawPicture(destination, picture, 0, 0);

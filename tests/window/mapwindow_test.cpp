@@ -15,7 +15,7 @@ TEST_F(MapWindowTest, StartsWithTheDefinedClientAreaAndCaption) {
     EXPECT_EQ(winlayer::qt::clientArea(*form)->mapTo(winlayer::qt::window(*form), QPoint(0, 0)),
               QPoint(0, 0));
     EXPECT_EQ(winlayer::qt::window(*form)->windowTitle(), QStringLiteral("Form1"));
-    EXPECT_TRUE(recorder.errors().empty());
+    EXPECT_TRUE(errors.empty());
 }
 
 QList<QMessageBox*> openNotices() {

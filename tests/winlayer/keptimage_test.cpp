@@ -153,6 +153,20 @@ TEST(KeptImage, WhatTheClientTakesInStartsAsBackground) {
     EXPECT_EQ(shown(image, 40, 40), model.pixels);
 }
 
+// New system colours: everything kept, drawn or not, and what the client takes in later, is the
+// new background until the form draws again; nothing drawn before is left to show.
+TEST(KeptImage, ANewBackgroundReplacesEverythingKept) {
+    KeptImage image(kBackground);
+    image.resizeClient(30, 30);
+    image.addToShow(image.draw(pattern(20, 20), 5, 5));
+    image.resizeClient(10, 10);
+    constexpr uint32_t kDark = 0xff202020;
+    image.setBackground(kDark);
+    EXPECT_TRUE(image.toShow().empty());
+    image.resizeClient(30, 30);
+    EXPECT_EQ(shown(image, 30, 30), std::vector<uint32_t>(900, kDark));
+}
+
 // Drawn at any int32 position, a picture lands exactly where the plain grid says, and the
 // changed rectangle is what it covers; no offset wraps.
 TEST(KeptImage, DrawingIsClippedOnceByTheKeptPart) {

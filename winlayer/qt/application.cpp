@@ -1,4 +1,10 @@
 // SPDX-License-Identifier: MIT
+// The Qt 6 Widgets backend of the windowing layer (what it defines: docs/backends.md).
+// Implements: Application (the QApplication, the identity, the event loop), showErrorBox, here;
+// Form and its client area, finishDrawing, quitEvents (form.cpp); Label (label.cpp);
+// decodeResource (picture.cpp); owned tool windows (desktop.cpp); notices (notice.cpp); the
+// start-up lockdown (lockdown.cpp); the application's accessible name (accessibility.cpp).
+// Not here: executableDirectory (winlayer/linux/), the pointer path and the kept image (shared).
 #include "winlayer/application.h"
 
 #include "winlayer/qt/desktop_p.h"
@@ -135,6 +141,8 @@ void Application::Native::applyIdentity(const Identity& identity) {
         QCoreApplication::setApplicationName(QString::fromStdString(identity.id));
         QGuiApplication::setDesktopFileName(QString::fromStdString(identity.id));
     }
+    if (!identity.displayName.empty())
+        detail::announceApplicationAs(QString::fromStdString(identity.displayName));
     if (!identity.version.empty())
         QCoreApplication::setApplicationVersion(QString::fromStdString(identity.version));
     QIcon icon;

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// How the Qt backend's windows behave among other windows on a desktop: owned tool windows and
-// message boxes.
+// How the Qt backend's windows behave among other windows on a desktop: owned tool windows
+// (desktop.cpp) and message boxes (notice.cpp).
 #pragma once
+
+#include <cstdlib>
+#include <memory>
 
 class QString;
 class QWidget;
+struct xcb_connection_t;
 
 namespace winlayer::detail {
 
@@ -18,6 +22,22 @@ void makeOwned(QWidget& tool, QWidget& owner);
 // on X11), each time before the window is mapped: a window manager drops the state when the
 // window is hidden. Elsewhere the owned window's type gives that already.
 void askForNoTaskbarEntry(QWidget& window);
+
+// Asks for a frame with a title and a border, and for moving only (the Motif hint on X11): a window
+// of a fixed size, with no buttons. Each time before the window is mapped.
+void askForMoveOnlyFrame(QWidget& window);
+
+// What assistive technology calls the application (AT-SPI's application name): not Qt's display
+// name, which on X11 Qt would also add to every window's title.
+void announceApplicationAs(const QString& name);
+
+// The X server's connection on the xcb platform; null elsewhere (the offscreen platform too).
+xcb_connection_t* xcbConnection();
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+// An xcb reply, freed as xcb asks.
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 // The window message boxes belong to: the main window while it is on screen, else none. The
 // window manager stacks them above it and its tool windows.

@@ -119,6 +119,12 @@ void ClientArea::finishDrawing(bool handlerFailed) {
     }
 }
 
+void ClientArea::showWholeKept() {
+    const QRect kept(0, 0, mView.image().width(), mView.image().height());
+    mToShow += kept;
+    repaint(kept);
+}
+
 const QImage& ClientArea::keptImage() {
     const KeptImage& kept = mView.image();
     const auto* pixels = reinterpret_cast<const uchar*>(kept.pixels());
@@ -155,11 +161,24 @@ void ClientArea::resizeEvent(QResizeEvent* event) {
     FormEvents::resize(mForm);
 }
 
+void ClientArea::changeEvent(QEvent* event) {
+    // New colours (the desktop's scheme changed): what nothing was drawn on takes the new
+    // background, and the form draws its view again over it; its pictures keep their colours.
+    if (event->type() == QEvent::PaletteChange) {
+        mView.image().setBackground(palette().color(QPalette::Window).rgb());
+        mToShow = QRegion();
+        mAsked.clear();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
 void ClientArea::mousePressEvent(QMouseEvent* event) {
     const PointF position = positionOf(event);
     mLastPointer = position;
     FormEvents::pointerPress(mForm, pointerButtons(event->button()),
                              modifierKeys(event->modifiers()), position.x, position.y);
+    showDrawnNow();
 }
 
 void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -178,6 +197,14 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
         FormEvents::pointerMove(mForm, buttons, modifiers, position.x, position.y);
     }
     mLastPointer = position;
+    showDrawnNow();
+}
+
+void ClientArea::showDrawnNow() {
+    // What a pointer handler drew is on the screen before the next event is read, as in a
+    // program that paints under the pointer (bench/pointer.sh).
+    if (!mToShow.isEmpty())
+        repaint(mToShow);
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
@@ -233,8 +260,10 @@ void Form::Native::showSized(Form* owner) {
         mOwned = true;
         detail::makeOwned(*this, owner->native());
     }
-    if (frame == Frame::FixedToolWindow)
+    if (frame == Frame::FixedToolWindow) {
         detail::askForNoTaskbarEntry(*this);
+        detail::askForMoveOnlyFrame(*this);
+    }
     show();
 }
 

@@ -56,7 +56,8 @@ namespace detail {
 // - mView's image is the view; every picture a handler draws goes into it at once.
 // - Drawn outside Paint, the picture's rectangle is added to mToShow; when the outermost handler
 //   returns, finishDrawing asks Qt to show that region, and the paint event that follows only
-//   copies it from the image, without running Paint.
+//   copies it from the image, without running Paint. After the pointer's handlers that paint
+//   comes at once (repaint), not from the event loop.
 // - Any other paint event (exposure, resize) runs the form's Paint first, which redraws it.
 // - mView: when a handler failed part-way through drawing, so that the image lacks what it did not
 //   get to, the next handler that draws successfully asks for a whole repaint (running Paint).
@@ -76,16 +77,21 @@ public:
     void setDrawnSize(QSize size) { mView.image().setLimit(size.width(), size.height()); }
     QSize sizeHint() const override { return mInitialSize; }
     QSize minimumSizeHint() const override { return {0, 0}; }
+    // Shows the whole kept part at once, as a paint of only what handlers drew does; for
+    // benchmarks.
+    void showWholeKept();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void showDrawnNow();
     // The kept image's memory as an image Qt can draw from; made anew only when the memory is.
     const QImage& keptImage();
 

@@ -1,4 +1,10 @@
 // SPDX-License-Identifier: MIT
+// The Win32 backend of the windowing layer (what it defines: docs/backends.md).
+// Implements: Application (the message loop, executableDirectory), showErrorBox, here; Form and
+// its window, finishDrawing, quitEvents (form.cpp); Label (label.cpp); decodeResource
+// (picture.cpp); tool windows' activation (desktop.cpp); notices (notice.cpp); the one window
+// procedure and the helpers of native_p.h (window.cpp); the merged moves (movehistory.cpp).
+// Not here: the pointer path and the kept image (shared).
 #include "winlayer/application.h"
 
 #include "winlayer/runtime_p.h"
@@ -65,12 +71,7 @@ int Application::runEvents() {
             return static_cast<int>(message.wParam);
         if (got < 0)
             return 1;
-        // Tab moves between a form's buttons, as in a dialog.
-        HWND active = ::GetActiveWindow();
-        if (active && ::IsDialogMessageW(active, &message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+        detail::handleQueued(message);
     }
 }
 
@@ -92,6 +93,15 @@ std::filesystem::path Application::executableDirectory() {
 }
 
 namespace detail {
+
+void handleQueued(MSG& message) {
+    // Tab moves between a form's buttons, as in a dialog.
+    HWND active = ::GetActiveWindow();
+    if (active && ::IsDialogMessageW(active, &message))
+        return;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+}
 
 void showErrorBox(Severity severity, const std::string& text) {
     if (severity == Severity::Fatal) {

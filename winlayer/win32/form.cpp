@@ -115,14 +115,8 @@ uint32_t backgroundPixel() {
 class DibMemory final : public detail::PixelMemory {
 public:
     DibMemory(HDC context, int width, int height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height; // top row first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        mBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        mBitmap = detail::makeDibSection(width, height, &bits);
         if (!mBitmap)
             throw std::runtime_error("cannot make the window's image");
         mPixels = static_cast<uint32_t*>(bits);
@@ -271,6 +265,14 @@ std::vector<uint32_t> Form::Native::keptPixels(int x, int y, int width, int heig
     return pixels;
 }
 
+void Form::Native::followSystemColours() {
+    // What nothing was drawn on takes the new button face; the form draws its view again over it
+    // (its pictures keep their colours), and the frame with the scroll bars and the controls are
+    // drawn anew.
+    mView.image().setBackground(backgroundPixel());
+    ::RedrawWindow(mWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void Form::Native::drawPicture(const Picture& picture, int x, int y) {
     mView.draw(picture, x, y);
 }
@@ -297,6 +299,12 @@ void Form::Native::finishDrawing(bool handlerFailed) {
         detail::showKept(screen, mKeptDc, RECT{part.left, part.top, part.right, part.bottom});
     ::ReleaseDC(mWindow, screen);
     image.clearToShow();
+}
+
+void Form::Native::showWholeKept() {
+    HDC screen = ::GetDC(mWindow);
+    detail::showKept(screen, mKeptDc, RECT{0, 0, mView.image().width(), mView.image().height()});
+    ::ReleaseDC(mWindow, screen);
 }
 
 void Form::Native::paint() {
@@ -465,6 +473,15 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         break;
     case WM_NCPAINT:
         mFramePainted = true;
+        break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        followSystemColours();
+        break;
+    case WM_MOUSEACTIVATE:
+        if (detail::declinesActivation(mForm, lParam))
+            return MA_NOACTIVATE;
         break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:

@@ -76,6 +76,11 @@ void drawPicture(HDC context, const Picture& picture, int x, int y);
 // the window's device context, each pixel a whole block.
 void showKept(HDC screen, HDC kept, const RECT& part);
 
+// The header of a 32-bit image of this size, top row first, as the kept image and pictures are.
+BITMAPINFO topDownInfo(int width, int height);
+// A DIB section of that form, its pixels at *bits; null when the system cannot make it.
+HBITMAP makeDibSection(int width, int height, void** bits);
+
 // The program's icon among its resources (app/tilemap-editor.rc.in).
 constexpr int kProgramIcon = 1;
 
@@ -94,6 +99,14 @@ HFONT guiFont();
 // classes and is called as the application starts.
 void prepareNotices();
 void postNotice(const std::wstring& title, const std::wstring& text);
+
+// Handles a message taken from the queue as the program's event loop does (the tests' too): keys
+// that move between the active form's controls first.
+void handleQueued(MSG& message);
+
+// Whether the form's window answers WM_MOUSEACTIVATE (its lParam given) with MA_NOACTIVATE: an
+// owned tool window declines the activation a window manager offers it with the pointer elsewhere.
+bool declinesActivation(const Form& form, LPARAM mouseActivate);
 
 } // namespace detail
 
@@ -136,10 +149,13 @@ public:
     // shows them (the background beyond the image, 0 outside the client area), 0x00RRGGBB; for
     // tests.
     std::vector<uint32_t> keptPixels(int x, int y, int width, int height) const;
+    // Copies the whole kept part to the window at once, as finishDrawing does; for benchmarks.
+    void showWholeKept();
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void followSystemColours();
     void paint();
     // Shows area (device pixels) from the kept image, and the background beyond it.
     void showArea(HDC screen, const RECT& area) const;

@@ -58,12 +58,7 @@ void detail::drawPicture(HDC context, const Picture& picture, int x, int y) {
     const Picture::Data* data = picture.data();
     if (!data)
         return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = data->width;
-    info.bmiHeader.biHeight = -data->height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    const BITMAPINFO info = topDownInfo(data->width, data->height);
     const int factor = scale();
     if (factor == 1) {
         ::SetDIBitsToDevice(

@@ -92,6 +92,21 @@ int scale() {
     return factor;
 }
 
+BITMAPINFO topDownInfo(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    return info;
+}
+
+HBITMAP makeDibSection(int width, int height, void** bits) {
+    const BITMAPINFO info = topDownInfo(width, height);
+    return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 void showKept(HDC screen, HDC kept, const RECT& part) {
     const int factor = scale();
     const int width = part.right - part.left;

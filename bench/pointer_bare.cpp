@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// The bare program for bench/pointer.sh: a 435 x 389 window "Form1" that, while the button is
+// held, fills the 39 x 39 cell under the pointer and repaints it at once (`repaint`, not
+// `update`), the least a Qt program does between a pointer move and that cell's pixels.
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+class Cells : public QWidget {
+public:
+    Cells()
+        : mImage(435, 389, QImage::Format_RGB32) {
+        mImage.fill(QColor(0, 128, 0));
+        setWindowTitle(QStringLiteral("Form1"));
+        resize(435, 389);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter(this).drawImage(event->rect(), mImage, event->rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override { paintAt(event->position().toPoint()); }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() & Qt::LeftButton)
+            paintAt(event->position().toPoint());
+    }
+
+private:
+    void paintAt(QPoint at) {
+        const QRect cell(at.x() / 39 * 39, at.y() / 39 * 39, 39, 39);
+        if (cell.topLeft() == mLast)
+            return;
+        mLast = cell.topLeft();
+        QPainter(&mImage).fillRect(cell, Qt::black);
+        repaint(cell);
+    }
+
+    QImage mImage;
+    QPoint mLast{-1, -1};
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    Cells window;
+    window.show();
+    return QApplication::exec();
+}

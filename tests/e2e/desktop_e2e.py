@@ -14,6 +14,7 @@ from harness import (
     MAP_PIXELS,
     PATTERN,
     TILE,
+    WAIT_SECONDS,
     Failure,
     Session,
     XClient,
@@ -337,12 +338,17 @@ def still_colours(session, client, area, client_area):
     colours = set()
     left, top, width, height = area
     cx, cy, cw, ch = client_area
-    # With no window manager nothing activates a window, and nothing draws a frame.
+    # With no window manager nothing activates a window, and nothing draws a frame. The palette
+    # may decline the activation (the Windows one does), and the map window stay active.
     for active in (session.map_window, session.palette_window) if session.wm else (None,):
         if active:
             session.activate(active)
-            wait_until("the activation",
-                       lambda: session.property("-root", "_NET_ACTIVE_WINDOW") == f"window id # {active:#x}")
+            try:
+                wait_until("the activation", lambda: session.property("-root", "_NET_ACTIVE_WINDOW")
+                           == f"window id # {active:#x}", timeout=2 if active == session.palette_window else WAIT_SECONDS)
+            except Failure:
+                if active != session.palette_window:
+                    raise
         time.sleep(SETTLE)
         shot = client.grab(*area)
         for y in range(height):

@@ -450,6 +450,14 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
             showArea(reinterpret_cast<HDC>(wParam), area);
         return 1;
     }
+    case WM_WINDOWPOSCHANGED: {
+        // Its default sends WM_SIZE (the Resize draws the new view). What the change uncovered is
+        // then painted before the message loop, where Wine may show the window with it unpainted.
+        const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE) && mShown)
+            ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+        return result;
+    }
     case WM_SIZE: {
         if (wParam == SIZE_MINIMIZED)
             return 0;

@@ -20,3 +20,10 @@ target_link_options(startup_bare_win32 PRIVATE ${tilemap_program_link_options})
 add_custom_command(TARGET startup_editor_win32 POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/app/MyMap.txt
             $<TARGET_FILE_DIR:startup_editor_win32>/MyMap.txt)
+# The bare scroller of bench/scroll_latency.py, with the editor's manifest (and so its themed
+# scroll bars).
+add_executable(scroll_bare_win32 bench/scroll_bare_win32.cpp $<TARGET_OBJECTS:tileresources>
+                                 $<TARGET_OBJECTS:programresources>)
+target_link_libraries(scroll_bare_win32 PRIVATE user32 gdi32 tilemap_warnings)
+target_link_options(scroll_bare_win32 PRIVATE ${tilemap_program_link_options})
+set_target_properties(scroll_bare_win32 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)

@@ -127,8 +127,10 @@ private:
         const int32_t previous = mPosition;
         mPosition = position;
         countChange();
-        update();
+        // The view first: its handler draws and shows it at once, while the bar's redraw costs a
+        // few milliseconds under Wine's themes and the user watches the view.
         raise(action, position, previous);
+        update();
     }
 
     // The system's bar: positions run from nMin to nMax - nPage + 1, so the page is added to the

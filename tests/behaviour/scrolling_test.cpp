@@ -6,6 +6,8 @@
 
 #include "map/geometry.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -118,6 +120,43 @@ TEST_F(Scrolling, AClampReportNeverUndoesAScrollThatCameAfterIt) {
     EXPECT_EQ(driver::scrollBar(*form, true).position, 0);
     EXPECT_EQ(driver::scrollBar(*form, true).maximum, 66);
     EXPECT_TRUE(shows(patternTile(0, 0), 0, 0));
+}
+
+// After a storm: each bar's maximum follows the client size, its thumb is at the offset, and the
+// view is drawn from that offset.
+testing::AssertionResult
+inAgreement(const Form1& form, Form1Probe& probe,
+            const std::function<testing::AssertionResult(int32_t, int, int)>& shows) {
+    const int32_t offsets[2] = {probe.scrollX(), probe.scrollY()};
+    const double sizes[2] = {form.clientWidth(), form.clientHeight()};
+    for (const bool horizontal : {true, false}) {
+        const driver::Bar bar = driver::scrollBar(form, horizontal);
+        const int32_t offset = offsets[horizontal ? 0 : 1];
+        const int maximum = std::max(0, 780 - static_cast<int>(sizes[horizontal ? 0 : 1]));
+        if (bar.maximum != maximum || bar.position != offset || offset > maximum)
+            return testing::AssertionFailure()
+                   << (horizontal ? "horizontal" : "vertical") << " bar at " << bar.position
+                   << " of " << bar.maximum << ", offset " << offset << ", client " << sizes[0]
+                   << " x " << sizes[1];
+    }
+    return shows(patternTile(offsets[0] / kTile, offsets[1] / kTile), -(offsets[0] % kTile),
+                 -(offsets[1] % kTile));
+}
+
+// 1,000 resizes, some of them in one batch with the clamps they queue, and runs of arrow clicks
+// such as a held arrow repeats, both ways on both axes, into the ends and out of them.
+TEST_F(Scrolling, ResizeAndArrowStormsKeepTheViewAndTheBarsInAgreement) {
+    start();
+    const auto showsTile = [this](int32_t tile, int x, int y) { return shows(tile, x, y); };
+    for (int step = 0; step < 1000; ++step) {
+        driver::resizeClient(*form, 200 + step * 37 % 700, 150 + step * 53 % 750, step % 4 == 0);
+        if (step % 10 == 0)
+            driver::scrollLines(*form, step % 20 == 0, step % 40 < 20 ? 12 : -7);
+        if (step % 50 == 49) {
+            driver::settle();
+            ASSERT_TRUE(inAgreement(*form, *probe, showsTile)) << "after step " << step;
+        }
+    }
 }
 
 TEST_F(Scrolling, AScrollStoresTheOffsetAndRedrawsFromIt) {

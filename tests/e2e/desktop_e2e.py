@@ -2,21 +2,28 @@
 """The editor under real window managers on a private Xvfb: how they stack, decorate, minimise and
 close the palette and the notices. Usage: desktop_e2e.py EDITOR TEST."""
 
+import array
+import functools
 import sys
 import time
 
 from harness import (
+    CELLS,
     CLIENT_HEIGHT,
     CLIENT_WIDTH,
+    MAP_PIXELS,
     PATTERN,
     TILE,
+    WAIT_SECONDS,
     Failure,
     Session,
+    XClient,
     check,
     folder_contents,
     map_text,
     pattern_map,
     run,
+    tile_pictures,
     wait_until,
 )
 
@@ -317,6 +324,152 @@ def close(executable):
         check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
 
 
+ROOT_COLOUR = 0xFF00FF  # the screen behind the windows: no colour of the map, the frame or the bars
+# A frame is bad from this many wrong pixels on: fewer are a scroll bar's arrow caught half drawn
+# (Wine draws its themed glyphs in steps), not an unpainted area.
+UNPAINTED_AREA = 100
+# The map window's sizes while it is resized, smallest to largest (X window: client and bars).
+RESIZE_SIZES = [(300 + 40 * step, 250 + 37 * step) for step in range(16)]
+
+
+def still_colours(session, client, area, client_area):
+    """Every colour the still window shows in area outside the client_area's part of the map (the
+    frame, the bars, the background, the screen behind), active and inactive."""
+    colours = set()
+    left, top, width, height = area
+    cx, cy, cw, ch = client_area
+    # With no window manager nothing activates a window, and nothing draws a frame. The palette
+    # may decline the activation (the Windows one does), and the map window stay active.
+    for active in (session.map_window, session.palette_window) if session.wm else (None,):
+        if active:
+            session.activate(active)
+            try:
+                wait_until("the activation", lambda: session.property("-root", "_NET_ACTIVE_WINDOW")
+                           == f"window id # {active:#x}", timeout=2 if active == session.palette_window else WAIT_SECONDS)
+            except Failure:
+                if active != session.palette_window:
+                    raise
+        time.sleep(SETTLE)
+        shot = client.grab(*area)
+        for y in range(height):
+            row = shot[y * width : (y + 1) * width]
+            if cy <= top + y < cy + min(ch, MAP_PIXELS):
+                # Left and right of the client area's map part.
+                colours.update(row[: max(0, cx - left)])
+                colours.update(row[max(0, cx + min(cw, MAP_PIXELS) - left) :])
+            else:
+                colours.update(row)
+    return colours
+
+
+def count_bad(shot, expected, allowed, width, covered):
+    """The pixels of shot that are neither what expected has at their place nor an allowed colour,
+    and the screen behind inside covered (the width and height the window covers for sure)."""
+    bad = 0
+    for y in range(len(shot) // width):
+        shown, wanted = shot[y * width : (y + 1) * width], expected[y * width : (y + 1) * width]
+        if shown != wanted:
+            bad += sum(1 for a, b in zip(shown, wanted) if a != b and a not in allowed)
+        if y < covered[1]:
+            bad += shown[: covered[0]].count(ROOT_COLOUR)
+    return bad
+
+
+def resize_frames(executable, wm="openbox", cycles=2, grabs=4):
+    """While the map window is grown and shrunk in steps between 300 x 250 and 900 x 800, first by
+    resize requests and then by its frame's corner dragged with the pointer, the screens grabbed
+    right after each step show, over the area the window covers at its largest, only the map where
+    the map lies, or a colour the still window shows beside the map (its frame, bars and background,
+    active or not), or the screen behind the window where the window may not be: no black or
+    unpainted areas (a frame is bad with UNPAINTED_AREA such pixels or more). Returns the number of
+    frames, of bad ones and the most wrong pixels in one."""
+    sizes = RESIZE_SIZES
+    with Session(executable, PATTERN, wm=wm) as session:
+        mapw, palette = start(session)
+        session.move_window(palette, 1100, 0)
+        session.move_window(mapw, 40, 40)
+        _, _, width, height = session.geometry(mapw)
+        bars = (width - CLIENT_WIDTH, height - CLIENT_HEIGHT)
+        with XClient(session.display) as client:
+            client.set_root_colour(ROOT_COLOUR)
+            session.resize_window(mapw, *sizes[-1])
+            left, top, right, bottom = frame(session, mapw)
+            area = (left, top, right - left, bottom - top)
+            outside = (area[2] - sizes[-1][0], area[3] - sizes[-1][1])  # the frame's own width and height
+            cx, cy = session.client_to_screen(mapw, 0, 0)
+            allowed = set()
+            for width, height in (sizes[-1], sizes[0]):
+                session.resize_window(mapw, width, height)
+                session.expect_view(pattern_map(), width=width - bars[0], height=height - bars[1])
+                allowed |= still_colours(session, client, area, (cx, cy, width - bars[0], height - bars[1]))
+            check(0 not in allowed, "the still window shows black")
+            expected = array.array("I", [0x1000000]) * (area[2] * area[3])  # no screen pixel has this
+            for y in range(cy - top, min(area[3], cy - top + MAP_PIXELS)):
+                count = min(area[2] - (cx - left), MAP_PIXELS)
+                start_at = y * area[2] + cx - left
+                expected[start_at : start_at + count] = map_pixels()[(y + top - cy) * MAP_PIXELS :][:count]
+            # Frames in which the window's asked size is not yet all on screen: reported, not bad.
+            frames = bad_frames = worst = late = odd = 0
+            steps = (sizes[1:] + sizes[-2::-1]) * cycles
+            for by_pointer in (False, True):
+                previous = sizes[0]
+                if by_pointer:
+                    corner = (left + sizes[0][0] + outside[0] - 2, top + sizes[0][1] + outside[1] - 2)
+                    client.move(*corner)
+                    client.button(True)
+                for width, height in steps:
+                    if by_pointer:
+                        client.move(corner[0] + width - sizes[0][0], corner[1] + height - sizes[0][1])
+                    else:
+                        client.resize(mapw, width, height)
+                    client.sync()
+                    shots = [client.grab(*area) for _ in range(grabs)]
+                    # Asked by requests, the window is between its two sizes; dragged, it follows the
+                    # pointer when the window manager gets to it, so only the smallest size is sure.
+                    sure = sizes[0] if by_pointer else (min(width, previous[0]), min(height, previous[1]))
+                    previous = (width, height)
+                    for shot in shots:
+                        frames += 1
+                        if not by_pointer and any(shot[y * area[2] : y * area[2] + width + outside[0]].count(ROOT_COLOUR)
+                                                  for y in range(min(area[3], height + outside[1]))):
+                            late += 1
+                        bad = count_bad(shot, expected, allowed, area[2], (sure[0] + outside[0], sure[1] + outside[1]))
+                        worst = max(worst, bad)
+                        if bad >= UNPAINTED_AREA:
+                            bad_frames += 1
+                        elif bad:
+                            odd += 1
+                if by_pointer:
+                    client.button(False)
+                    client.sync()
+            session.resize_window(mapw, *sizes[-1])
+        check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
+    print(f"{frames} frames grabbed while resizing, {bad_frames} bad, {odd} with fewer than {UNPAINTED_AREA} odd pixels "
+          f"(the most in one: {worst}); in {late} of the {frames // 2} after a resize request the window did not yet "
+          f"cover its new size")
+    return frames, bad_frames, worst
+
+
+@functools.cache
+def map_pixels():
+    """The pattern map's pixels, 0x00RRGGBB, MAP_PIXELS a row."""
+    pictures = tile_pictures()
+    cells = pattern_map()
+    pixels = array.array("I", bytes(4 * MAP_PIXELS * MAP_PIXELS))
+    for y in range(MAP_PIXELS):
+        for col in range(CELLS):
+            row = pictures[cells[y // TILE][col]].row(0, y % TILE, TILE)
+            pixels[y * MAP_PIXELS + col * TILE : y * MAP_PIXELS + (col + 1) * TILE] = array.array(
+                "I", (row[i] << 16 | row[i + 1] << 8 | row[i + 2] for i in range(0, len(row), 3)))
+    return pixels
+
+
+def resize_frames_test(executable):
+    frames, bad_frames, worst = resize_frames(executable)
+    check(bad_frames == 0, f"{bad_frames} of {frames} frames grabbed while resizing show what is neither the map, "
+                           f"the background nor the frame (the worst {worst} pixels)")
+
+
 TESTS = {
     "stacking-openbox": lambda executable: stacking(executable, "openbox"),
     "stacking-icewm": lambda executable: stacking(executable, "icewm"),
@@ -333,6 +486,7 @@ TESTS = {
     "notice-on-screen": lambda executable: notice_on_screen(executable, None),
     "notice-on-screen-openbox": lambda executable: notice_on_screen(executable, "openbox"),
     "close": close,
+    "resize-frames": resize_frames_test,
 }
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@ the tile pictures pixel by pixel. Standard library only, for Debian's /usr/bin/p
 Everything started here is stopped by its process id when the session ends, and it also gets
 SIGTERM from the kernel if this process dies first (a CTest timeout, say). Every wait is bounded."""
 
+import array
 import ctypes
 import functools
 import importlib.util
@@ -671,9 +672,16 @@ class XClient:
         self.xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
         self.connection = self.x11.XOpenDisplay(display.encode())
         if not self.connection:
             raise Failure(f"cannot open display {display}")
+        self.root = self.x11.XDefaultRootWindow(self.connection)
 
     def __enter__(self):
         return self
@@ -691,9 +699,59 @@ class XClient:
     def resize(self, window, width, height):
         self.x11.XResizeWindow(self.connection, window, width, height)
 
+    def grab(self, x, y, width, height):
+        """A rectangle of the screen as it is now, one 32-bit 0x00RRGGBB number a pixel, rows top first
+        (an array of unsigned ints), in one request to the server."""
+        image = self.x11.XGetImage(self.connection, self.root, x, y, width, height, 0xFFFFFFFF, 2)  # 2: ZPixmap
+        if not image:
+            raise Failure(f"cannot read the screen at {x}, {y}, {width} x {height}")
+        try:
+            fields = image.contents
+            if fields.bits_per_pixel != 32:
+                raise Failure(f"the screen has {fields.bits_per_pixel} bits a pixel, not 32")
+            data = bytearray(ctypes.string_at(fields.data, fields.bytes_per_line * height))
+            stride = fields.bytes_per_line
+        finally:
+            self.x11.XDestroyImage(image)
+        data[3::4] = bytes(len(data) // 4)  # the byte above the colour, which the server may fill
+        pixels = array.array("I")
+        if stride == width * 4:
+            pixels.frombytes(data)
+        else:
+            for line in range(height):
+                pixels.frombytes(data[line * stride : line * stride + width * 4])
+        return pixels
+
+    def set_root_colour(self, colour):
+        """Fills the screen behind every window with one colour (0xRRGGBB)."""
+        self.x11.XSetWindowBackground.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+        self.x11.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XSetWindowBackground(self.connection, self.root, colour)
+        self.x11.XClearWindow(self.connection, self.root)
+        self.sync()
+
     def sync(self):
         """Returns once the server has handled every request sent so far."""
         self.x11.XSync(self.connection, 0)
+
+
+class _XImage(ctypes.Structure):
+    """The leading fields of Xlib's XImage, up to those read here."""
+
+    _fields_ = [
+        ("width", ctypes.c_int),
+        ("height", ctypes.c_int),
+        ("xoffset", ctypes.c_int),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_void_p),
+        ("byte_order", ctypes.c_int),
+        ("bitmap_unit", ctypes.c_int),
+        ("bitmap_bit_order", ctypes.c_int),
+        ("bitmap_pad", ctypes.c_int),
+        ("depth", ctypes.c_int),
+        ("bytes_per_line", ctypes.c_int),
+        ("bits_per_pixel", ctypes.c_int),
+    ]
 
 
 # --- client messages -------------------------------------------------------------------------

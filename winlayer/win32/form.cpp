@@ -314,8 +314,12 @@ void Form::Native::paint() {
     mView.setInPaint(true);
     detail::FormEvents::paint(mForm);
     mView.setInPaint(false);
+    showArea(screen, paint.rcPaint);
+    ::EndPaint(mWindow, &paint);
+}
+
+void Form::Native::showArea(HDC screen, const RECT& area) const {
     // The system asks in device pixels: the logical ones that cover them are shown.
-    const RECT& area = paint.rcPaint;
     const int factor = detail::scale();
     const RECT logical{detail::toLogical(area.left), detail::toLogical(area.top),
                        detail::toLogical(area.right + factor - 1),
@@ -333,7 +337,6 @@ void Form::Native::paint() {
     for (const RECT& part : {right, below})
         if (part.left < part.right && part.top < part.bottom)
             ::FillRect(screen, &part, ::GetSysColorBrush(COLOR_BTNFACE));
-    ::EndPaint(mWindow, &paint);
 }
 
 void Form::Native::pointerPressed(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -438,8 +441,23 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1; // everything shown comes from the kept image
+    case WM_ERASEBKGND: {
+        // Sent at the end of a size change, for the area it uncovered: shown from the kept image
+        // (which the Resize has drawn) and the background at once, not at the next WM_PAINT.
+        // Under Wine the Resize's own copy may miss the new area, which showed black until then.
+        RECT area{};
+        if (::GetClipBox(reinterpret_cast<HDC>(wParam), &area) != ERROR)
+            showArea(reinterpret_cast<HDC>(wParam), area);
+        return 1;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        // Its default sends WM_SIZE (the Resize draws the new view). What the change uncovered is
+        // then painted before the message loop, where Wine may show the window with it unpainted.
+        const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE) && mShown)
+            ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+        return result;
+    }
     case WM_SIZE: {
         if (wParam == SIZE_MINIMIZED)
             return 0;

@@ -157,6 +157,8 @@ public:
 private:
     void followSystemColours();
     void paint();
+    // Shows area (device pixels) from the kept image, and the background beyond it.
+    void showArea(HDC screen, const RECT& area) const;
     void pointerPressed(UINT message, WPARAM wParam, LPARAM lParam);
     void pointerMoved(WPARAM wParam, LPARAM lParam);
     void pointerReleased(UINT message, WPARAM wParam, LPARAM lParam);

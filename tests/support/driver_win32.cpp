@@ -52,14 +52,8 @@ void CALLBACK runLater(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD 
 
 // Pixels of a 32-bit top-down bitmap of this size that draw paints into (given its context).
 Image drawnPixels(int width, int height, const std::function<void(HDC)>& draw) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    const HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP bitmap = winlayer::detail::makeDibSection(width, height, &bits);
     const HDC context = ::CreateCompatibleDC(nullptr);
     const HGDIOBJ old = ::SelectObject(context, bitmap);
     draw(context);

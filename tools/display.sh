@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Private X displays and Wine prefixes for the shell scripts (tools/windows-tests.sh, bench/*.sh,
 # tools/screenshot-wine.sh, cmake/wine-run.sh, tests/package/signing_test.sh). Sourced; the
 # Python tests have their own in tests/e2e/harness.py. Everything started here is stopped at exit

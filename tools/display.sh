@@ -84,8 +84,9 @@ wine_make_prefix() {
     wineserver -k 2>/dev/null || true
 }
 
-# Otherwise each program's start waits for a fresh server, and Wine's helpers hold each
-# program's output open after it ends; the first program also starts the desktop process.
+# A server that stays up, warmed by one program (which also starts the desktop process):
+# otherwise each program's start waits for a fresh server, and Wine's helpers hold each
+# program's output open after it ends. One left from before goes first.
 wine_keep_server() {
     wine_stop
     wineserver -p >/dev/null 2>&1 </dev/null

@@ -51,13 +51,11 @@ for program in "$watch" "${editor[-1]}" "${bare[0]}"; do
 done
 
 start_xvfb
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=xcb
 if ((wine)); then
-    export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    trap 'wineserver -k 2>/dev/null || true; cleanup_watch' EXIT
-    wineserver -k 2>/dev/null || true
-    wineserver -p >/dev/null 2>&1 </dev/null
-    timeout 60 wine cmd /c exit
+    wine_environment "$build/wineprefix" win64
+    wine_stop_at_exit "$WINEPREFIX"
+    wine_keep_server
 fi
 
 # Appends the run's moves, one microsecond figure a line, to $work/<name>, and their median to

@@ -29,27 +29,23 @@ for file in "$build/tilemap-editor.exe" "$build/bench/startup_bare_win32.exe"; d
     [ -f "$file" ] || { echo "startup-wine.sh: $file is not built" >&2; exit 1; }
 done
 [ -x "$linux/bench/pixelwatch" ] || { echo "startup-wine.sh: $linux/bench/pixelwatch is not built" >&2; exit 1; }
-export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_environment "$build/wineprefix" win64
 
-wm_pid=
-trap 'wineserver -k 2>/dev/null || true; [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true; cleanup_watch' EXIT
 start_xvfb
-export DISPLAY=$display
 if [ -n "$wm" ]; then
     # openbox's own configuration only: nothing of the user's.
     HOME="$work" XDG_CONFIG_HOME="$work" openbox >/dev/null 2>&1 &
-    wm_pid=$!
+    at_exit "kill $! 2>/dev/null"
     for _ in $(seq 50); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
 fi
-[ -d "$WINEPREFIX" ] || timeout 120 wineboot -i
-# A running server and desktop process, as a user's session has: the server is kept (-p), and
-# the desktop process is kept by the runs following one another; one uncounted round first.
-wineserver -k 2>/dev/null || true
-wineserver -p >/dev/null 2>&1 </dev/null
-timeout 60 wine cmd /c exit
+wine_stop_at_exit "$WINEPREFIX"
+wine_make_prefix
+# A running server and desktop process, as a user's session has: the server is kept, and the
+# desktop process is kept by the runs following one another; one uncounted round first.
+wine_keep_server
 
 bare="$build/bench/startup_bare_win32.exe"
 names=(editor floor bare)

@@ -31,7 +31,7 @@ for program in tilemap-editor bench/startup_floor bench/pixelwatch; do
 done
 
 start_xvfb
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=xcb
 
 # Appends "<microseconds to the last pixel> <peak KiB>" to $work/<name>.
 run_once() {

@@ -1,32 +1,12 @@
 # SPDX-License-Identifier: MIT
-# What startup.sh, startup-wine.sh and pointer.sh share: an Xvfb of their own, a work folder, and
-# the figures of interleaved rounds. Sourced; sets $work and, after start_xvfb, $display.
+# What startup.sh, startup-wine.sh and pointer.sh share: an Xvfb of their own (start_xvfb, from
+# tools/display.sh), a work folder, and the figures of interleaved rounds. Sourced; sets $work
+# and, after start_xvfb, $display and DISPLAY.
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/display.sh"
 work=$(mktemp -d)
-xvfb_pid=
-cleanup_watch() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup_watch EXIT
+at_exit 'rm -rf "$work"'
 
-# Starts Xvfb on a display it picks itself and waits (at most 10 s) until it answers.
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        if [ -s "$work/display" ] && DISPLAY=":$(head -n1 "$work/display")" xdpyinfo >/dev/null 2>&1; then
-            display=":$(head -n1 "$work/display")"
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    return 1
-}
+start_xvfb() { display_start 1280x1024; }
 
 # median min max of the numbers on standard input
 stats() {

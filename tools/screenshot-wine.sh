@@ -11,5 +11,6 @@ if [ ! -f "$build/tilemap-editor.exe" ] || [ ! -d "$build/wineprefix" ]; then
     exit 1
 fi
 export TILEMAP_WINEPREFIX="$build/wineprefix" TILEMAP_CLIENT_ORIGIN="$build/tests/win32/clientorigin.exe"
-trap 'WINEPREFIX="$TILEMAP_WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
+source "$root/tools/display.sh"
+wine_stop_at_exit "$TILEMAP_WINEPREFIX"
 /usr/bin/python3 "$root/tools/screenshot.py" "$build/tilemap-editor.exe" "$root/docs/screenshot-wine.png"

@@ -18,65 +18,24 @@ for arch in "${architectures[@]}"; do
     cmake --build "$root/build-$arch" -j "$jobs"
 done
 
-export WINEDEBUG=-all
-# No .NET or HTML engine: the prefixes are made without asking to download them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-prefixes=()
-xvfbs=()
+source "$root/tools/display.sh"
 logs=()
-# Whatever happens below, every prefix's server, every program still running in them and the
-# Xvfbs end.
-cleanup() {
-    for prefix in "${prefixes[@]}"; do
-        [ ! -d "$prefix" ] || WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-    done
-    for xvfb in "${xvfbs[@]}"; do
-        kill "$xvfb" 2>/dev/null || true
-    done
-    rm -f "${logs[@]}"
-}
-trap cleanup EXIT
-
-# Wine's desktop processes are started with each prefix's first program and need an X display
-# for good: a private Xvfb for each architecture (each end-to-end test starts another for its own
-# windows). The behaviour tests' windows and the pointer they move are on it, so the two
-# architectures never share one. Its screen bounds the windows of every program of the prefix, so
-# it is larger than any test's (the window larger than the map at 192 dpi is 2000 pixels a side).
-# Sets xvfb and display.
-start_xvfb() {
-    local pipe
-    pipe=$(mktemp -u)
-    mkfifo "$pipe"
-    Xvfb -displayfd 3 -screen 0 2400x2200x24 -nolisten tcp -noreset 3>"$pipe" >/dev/null 2>&1 &
-    xvfb=$!
-    read -r -t 20 display <"$pipe"
-    rm -f "$pipe"
-}
+at_exit 'rm -f "${logs[@]}"'
 
 # One architecture's prefixes and tests, on the X display given. The 32-bit program runs in a
 # 32-bit prefix (WINEARCH=win32), as on 32-bit Windows: no 64-bit half there can stand in for a
 # part it lacks.
 stage() {
     local arch=$1 build="$root/build-$1"
-    export DISPLAY=":$2"
+    export DISPLAY=$2
     # The architectures are named as Wine names its prefixes' kinds.
-    export WINEPREFIX="$build/wineprefix" WINEARCH=$arch
+    wine_environment "$build/wineprefix" "$arch"
     # Copies of the prefix for the cases at 192 dpi and under the oldest Windows version the
     # program supports (cmake/windows.cmake), each with a server and a Windows desktop of its own.
     local hidpi="$build/wineprefix-hidpi" oldest="$build/wineprefix-win7"
-    # A server left from an earlier run would keep serving the old prefix's files.
-    for prefix in "$WINEPREFIX" "$hidpi" "$oldest"; do
-        if [ -d "$prefix" ]; then
-            WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-            rm -rf "$prefix"
-        fi
-    done
-    timeout 120 wineboot -i
-    # A server that stays up between the tests, warmed by one program: otherwise each test's start
-    # waits for a fresh server, and Wine's helpers hold each test's output open after it ends. The
-    # one wineboot left running for a few seconds gives way to it.
-    wineserver -k
+    wine_stop "$hidpi" "$oldest"
+    rm -rf "$hidpi" "$oldest"
+    wine_make_prefix --afresh
     # The behaviour tests' windows are left to Wine alone (no window-manager hints), which closes
     # a window at once instead of after two seconds; the program itself keeps the default.
     for tests in behaviour_tests win32_window_tests; do
@@ -98,23 +57,25 @@ stage() {
         echo "windows-tests.sh: $oldest does not say Windows 7: $said" >&2
         return 1
     fi
-    # Their servers may have ended by now.
-    for prefix in "$hidpi" "$oldest"; do
-        WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-    done
     for prefix in "$WINEPREFIX" "$hidpi" "$oldest"; do
-        WINEPREFIX="$prefix" wineserver -p >/dev/null 2>&1 </dev/null
-        WINEPREFIX="$prefix" timeout 60 wine cmd /c exit
+        WINEPREFIX="$prefix" wine_keep_server
     done
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
 }
 
 pids=()
 for arch in "${architectures[@]}"; do
-    prefixes+=("$root/build-$arch/wineprefix" "$root/build-$arch/wineprefix-hidpi"
-               "$root/build-$arch/wineprefix-win7")
-    start_xvfb
-    xvfbs+=("$xvfb")
+    # Wine's desktop processes are started with each prefix's first program and need an X
+    # display for good: a private Xvfb for each architecture (each end-to-end test starts another
+    # for its own windows). The behaviour tests' windows and the pointer they move are on it, so
+    # the two architectures never share one. Its screen bounds the windows of every program of
+    # the prefix, so it is larger than any test's (the window larger than the map at 192 dpi is
+    # 2000 pixels a side).
+    display_start 2400x2200
+    # Whatever happens in the stage, every prefix's server and every program still running in it
+    # end before the Xvfb does.
+    wine_stop_at_exit "$root/build-$arch/wineprefix" "$root/build-$arch/wineprefix-hidpi" \
+        "$root/build-$arch/wineprefix-win7"
     log=$(mktemp)
     logs+=("$log")
     (stage "$arch" "$display") >"$log" 2>&1 &

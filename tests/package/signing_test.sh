@@ -7,9 +7,11 @@
 # Usage: signing_test.sh SOURCE TOOLCHAIN
 set -euo pipefail
 source=$1 toolchain=$2
+source "$source/tools/display.sh"
 work=$(mktemp -d)
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+at_exit 'rm -rf "$work"'
+wine_environment "$work/prefix"
+wine_stop_at_exit "$WINEPREFIX"
 fail() {
     echo "FAILED: $*" >&2
     exit 1

@@ -4,5 +4,11 @@
 # win32): wine-run.sh PREFIX ARCH PROGRAM ARGS.
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/display.sh"
 wine_environment "$1" "$2"
+# The loader of the program's own architecture: /usr/bin/wine starts a 64-bit program through the
+# 32-bit loader and start.exe, a second process, whose ShellExecuteEx a busy machine has seen
+# fail ("Internal error") before the test ran at all.
+loader=/usr/lib/wine/wine
+[ "$2" != win64 ] || loader=/usr/lib/wine/wine64
+[ -x "$loader" ] || loader=wine
 shift 2
-exec wine "$@"
+exec "$loader" "$@"

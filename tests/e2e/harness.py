@@ -420,6 +420,15 @@ class Session:
             values = values[2 + width * height :]
         return found
 
+    def shown_names(self):
+        """The titles of the visible windows, for a failure's message."""
+        names = []
+        for window in self.shown_windows():
+            result = subprocess.run(["xdotool", "getwindowname", str(window)], env=self.environment(),
+                                    capture_output=True, text=True, timeout=WAIT_SECONDS)
+            names.append(result.stdout.strip() if result.returncode == 0 else f"{window} (gone)")
+        return names
+
     def windows(self, title):
         return [int(line) for line in self.xdotool("search", "--onlyvisible", "--name", f"^{title}$").split()]
 
@@ -433,7 +442,11 @@ class Session:
             shown = self.windows(title)
             return shown[0] if len(shown) == 1 else None
 
-        window = wait_until(f"the window {title!r}", found)
+        try:
+            window = wait_until(f"the window {title!r}", found)
+        except Failure as failure:
+            raise Failure(f"{failure}; the windows on the screen are {self.shown_names()}; the editor's standard "
+                          f"error:\n{self.stderr()}") from None
         self.titles[window] = title
         if self.wine:
             # Asked while Wine itself still places the window: after an outside move it may not

@@ -122,7 +122,7 @@ def in_fresh_folder(prefix, body):
     folder = Path(tempfile.mkdtemp(prefix=prefix))
     try:
         body(folder)
-    except (Failure, subprocess.SubprocessError) as failure:
+    except (Failure, subprocess.SubprocessError, OSError) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
     finally:

@@ -13,16 +13,15 @@
 The prefix of the ZIP case is TILEMAP_WINEPREFIX (the test run's)."""
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 from harness import WAIT_SECONDS, Failure, Session, check, read_map, stop, wait_until  # noqa: E402
+from install_test import in_fresh_folder  # noqa: E402
 
 SOURCE = Path(__file__).resolve().parents[2]
 SAMPLE = (SOURCE / "app" / "MyMap.txt").read_bytes()
@@ -201,16 +200,9 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     kind, artefact, version, arch = argv
-    root = Path(tempfile.mkdtemp(prefix="tilemap-windows-package-"))
-    try:
-        (check_zip if kind == "zip" else check_installer)(Path(artefact), version, arch, root)
-    except (Failure, subprocess.SubprocessError, OSError) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print("passed")
-    return 0
+    check_artefact = check_zip if kind == "zip" else check_installer
+    return in_fresh_folder("tilemap-windows-package-",
+                           lambda root: check_artefact(Path(artefact), version, arch, root))
 
 
 if __name__ == "__main__":

@@ -83,6 +83,41 @@ def high_density(test):
     return at_high_density
 
 
+# Windows' densities from 100 % to 250 % and the factor the program shows each tile pixel at:
+# dpi / 96 (Qt's scale factor on Linux, the same ratio) to the nearest whole number, halves up.
+DENSITIES = [(96, 1), (120, 1), (144, 2), (168, 2), (192, 2), (240, 3)]
+
+
+def set_prefix_dpi(dpi):
+    subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                    "/d", str(dpi), "/f"], env=dict(os.environ, WINEPREFIX=os.environ["TILEMAP_WINEPREFIX"],
+                                                    WINEDEBUG="-all"),
+                   stdout=subprocess.DEVNULL, check=True, timeout=60)
+
+
+def densities(executable):
+    """Started at each density, the program shows the map and the palette at its whole factor:
+    on Linux the density is QT_SCALE_FACTOR (1.25, 1.5 ...), which the program rounds; the
+    Windows program runs in the high-density prefix, its dpi changed between the cases and set
+    back to 192 after them."""
+    wine = str(executable).endswith(".exe")
+    try:
+        for dpi, factor in DENSITIES:
+            session = Session(executable, PATTERN, factor, screen=(2400, 2000))
+            if wine:
+                set_prefix_dpi(dpi)
+            else:
+                session.extra_env["QT_SCALE_FACTOR"] = str(dpi / 96)
+            with session:
+                session.arrange()
+                expect_dpi(session, dpi if wine else None)
+                session.expect_view(pattern_map())
+                session.expect_palette()
+    finally:
+        if wine:
+            set_prefix_dpi(192)
+
+
 def expect_dpi(session, dpi):
     """Under Wine, that the program's windows are at this density: the system draws its scroll
     bars for it (17 pixels wide at 96 dpi)."""
@@ -580,6 +615,7 @@ TESTS = {
     "scroll-hidpi": high_density(scroll),
     "wide": wide,
     "wide-hidpi": high_density(wide),
+    "densities-hidpi": densities,
     "close": close,
     "bad-map": bad_map,
     "odd-folder-name": odd_folder_name,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/handler.h"
 #include "winlayer/runtime_p.h"
+#include "winlayer/scale_p.h"
 #include "winlayer/win32/native_p.h"
 
 #include <algorithm>
@@ -106,8 +107,7 @@ template <typename Function> Function user32Function(const char* name) {
 } // namespace
 
 int scaleForDpi(int dpi) {
-    // dpi / 96 to the nearest whole number, halves up, and never below 1.
-    return std::max(1, (dpi + USER_DEFAULT_SCREEN_DPI / 2) / USER_DEFAULT_SCREEN_DPI);
+    return wholeScale(static_cast<double>(dpi) / USER_DEFAULT_SCREEN_DPI);
 }
 
 int dpi() {

@@ -124,7 +124,8 @@ def expect_dpi(session, dpi):
     if dpi is None:
         return
     bar = session.geometry(session.map_window)[2] - CLIENT_WIDTH * session.scale
-    check(bar == round(17 * dpi / 96), f"the scroll bar is {bar} pixels wide: the program is not at {dpi} dpi")
+    # Rounded as the system's MulDiv rounds, halves up (43 at 240 dpi).
+    check(bar == (17 * dpi + 48) // 96, f"the scroll bar is {bar} pixels wide: the program is not at {dpi} dpi")
 
 
 def paint_stalled(executable):

@@ -435,10 +435,6 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_ERASEBKGND:
         return 1; // everything shown comes from the kept image
-    case WM_DPICHANGED:
-        // Moved to a monitor of another density, or its density changed.
-        detail::followDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
     case WM_SIZE: {
         if (wParam == SIZE_MINIMIZED)
             return 0;
@@ -463,6 +459,10 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_NCPAINT:
         mFramePainted = true;
         break;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another density, or its density changed.
+        detail::followDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:

@@ -78,7 +78,11 @@ def high_density(test):
     a prefix at 192 dpi (Windows' 200 %) and scales itself by 2."""
 
     def at_high_density(executable):
-        test(executable, scale=2, dpi=192 if str(executable).endswith(".exe") else None)
+        wine = str(executable).endswith(".exe")
+        if wine:
+            # Set again: the densities case changes it, and one stopped part-way leaves another.
+            set_prefix_dpi(192)
+        test(executable, scale=2, dpi=192 if wine else None)
 
     return at_high_density
 

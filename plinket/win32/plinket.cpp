@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -79,6 +80,24 @@ void bevel(HDC context, const RECT& area, int topLeft, int bottomRight, int widt
                  {area.left + edge.left, area.top + edge.top, area.left + edge.right,
                   area.top + edge.bottom},
                  edge.lit ? topLeft : bottomRight);
+}
+
+// The font at the program's factor: points at 96 dpi, times the factor, as the layout grows. The
+// palette's buttons all ask for the same font: one of each, kept for the program's life.
+HFONT fontOf(const std::tuple<std::string, double, Plinket::Weight>& asked) {
+    static std::map<std::pair<std::tuple<std::string, double, Plinket::Weight>, int>, HFONT> fonts;
+    const int factor = winlayer::detail::scale();
+    HFONT& font = fonts[{asked, factor}];
+    if (!font) {
+        const auto& [family, points, weight] = asked;
+        const int pixels =
+            -::MulDiv(static_cast<int>(points * 100), USER_DEFAULT_SCREEN_DPI * factor, 7200);
+        font = ::CreateFontW(pixels, 0, 0, 0, weight == Plinket::Weight::Bold ? FW_BOLD : FW_NORMAL,
+                             FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                             winlayer::detail::wide(family).c_str());
+    }
+    return font;
 }
 
 } // namespace
@@ -164,7 +183,8 @@ public:
     Plinket& mOwner;
     int16_t mIndex;
     bool mHot = false;
-    HFONT mFont = nullptr;
+    // The font asked for (family, points, weight), made at the program's factor when drawn.
+    std::optional<std::tuple<std::string, double, Weight>> mFont;
     std::wstring mCaption;
     HWND mToolTip = nullptr;
     std::wstring mToolTipText;
@@ -258,7 +278,7 @@ private:
             ::SetBkMode(context, TRANSPARENT);
             ::SetTextColor(context, colourRef(hot() ? mHotForeColor : mForeColor));
             const HGDIOBJ old =
-                ::SelectObject(context, mFont ? mFont : winlayer::detail::guiFont());
+                ::SelectObject(context, mFont ? fontOf(*mFont) : winlayer::detail::guiFont());
             ::DrawTextW(context, mCaption.c_str(), -1, &text,
                         DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
             ::SelectObject(context, old);
@@ -295,20 +315,7 @@ void Plinket::repaint() {
 }
 
 void Plinket::setFont(const std::string& family, double points, Weight weight) {
-    // The palette's buttons all ask for the same font: one of each, kept for the program's life.
-    static std::map<std::tuple<std::string, double, Weight>, HFONT> fonts;
-    HFONT& font = fonts[{family, points, weight}];
-    if (!font) {
-        HDC screen = ::GetDC(nullptr);
-        const int pixels =
-            -::MulDiv(static_cast<int>(points * 100), ::GetDeviceCaps(screen, LOGPIXELSY), 7200);
-        ::ReleaseDC(nullptr, screen);
-        font =
-            ::CreateFontW(pixels, 0, 0, 0, weight == Weight::Bold ? FW_BOLD : FW_NORMAL, FALSE,
-                          FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                          DEFAULT_QUALITY, DEFAULT_PITCH, winlayer::detail::wide(family).c_str());
-    }
-    mNative->mFont = font;
+    mNative->mFont = std::make_tuple(family, points, weight);
     mNative->update();
 }
 

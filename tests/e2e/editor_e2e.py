@@ -78,9 +78,48 @@ def high_density(test):
     a prefix at 192 dpi (Windows' 200 %) and scales itself by 2."""
 
     def at_high_density(executable):
-        test(executable, scale=2, dpi=192 if str(executable).endswith(".exe") else None)
+        wine = str(executable).endswith(".exe")
+        if wine:
+            # Set again: the densities case changes it, and one stopped part-way leaves another.
+            set_prefix_dpi(192)
+        test(executable, scale=2, dpi=192 if wine else None)
 
     return at_high_density
+
+
+# Windows' densities from 100 % to 250 % and the factor the program shows each tile pixel at:
+# dpi / 96 (Qt's scale factor on Linux, the same ratio) to the nearest whole number, halves up.
+DENSITIES = [(96, 1), (120, 1), (144, 2), (168, 2), (192, 2), (240, 3)]
+
+
+def set_prefix_dpi(dpi):
+    subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                    "/d", str(dpi), "/f"], env=dict(os.environ, WINEPREFIX=os.environ["TILEMAP_WINEPREFIX"],
+                                                    WINEDEBUG="-all"),
+                   stdout=subprocess.DEVNULL, check=True, timeout=60)
+
+
+def densities(executable):
+    """Started at each density, the program shows the map and the palette at its whole factor:
+    on Linux the density is QT_SCALE_FACTOR (1.25, 1.5 ...), which the program rounds; the
+    Windows program runs in the high-density prefix, its dpi changed between the cases and set
+    back to 192 after them."""
+    wine = str(executable).endswith(".exe")
+    try:
+        for dpi, factor in DENSITIES:
+            session = Session(executable, PATTERN, factor, screen=(2400, 2000))
+            if wine:
+                set_prefix_dpi(dpi)
+            else:
+                session.extra_env["QT_SCALE_FACTOR"] = str(dpi / 96)
+            with session:
+                session.arrange()
+                expect_dpi(session, dpi if wine else None)
+                session.expect_view(pattern_map())
+                session.expect_palette()
+    finally:
+        if wine:
+            set_prefix_dpi(192)
 
 
 def expect_dpi(session, dpi):
@@ -89,7 +128,8 @@ def expect_dpi(session, dpi):
     if dpi is None:
         return
     bar = session.geometry(session.map_window)[2] - CLIENT_WIDTH * session.scale
-    check(bar == round(17 * dpi / 96), f"the scroll bar is {bar} pixels wide: the program is not at {dpi} dpi")
+    # Rounded as the system's MulDiv rounds, halves up (43 at 240 dpi).
+    check(bar == (17 * dpi + 48) // 96, f"the scroll bar is {bar} pixels wide: the program is not at {dpi} dpi")
 
 
 def paint_stalled(executable):
@@ -580,6 +620,7 @@ TESTS = {
     "scroll-hidpi": high_density(scroll),
     "wide": wide,
     "wide-hidpi": high_density(wide),
+    "densities-hidpi": densities,
     "close": close,
     "bad-map": bad_map,
     "odd-folder-name": odd_folder_name,

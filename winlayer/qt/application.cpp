@@ -11,6 +11,7 @@
 #include "winlayer/qt/lockdown_p.h"
 #include "winlayer/qt/native_p.h"
 #include "winlayer/runtime_p.h"
+#include "winlayer/scale_p.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -110,6 +111,21 @@ private:
     std::vector<Held> mHeld;
 };
 
+// Qt scales by fractions, where a tile pixel would come out as blocks of uneven sizes (or
+// smoothed): the screens' factors are rounded as the Windows program rounds dpi / 96, and so is a
+// factor the user sets with QT_SCALE_FACTOR, which Qt itself takes as it is. Before the application
+// exists.
+void wholeScaleFactors() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        return;
+    bool valid = false;
+    const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&valid);
+    if (valid && asked > 0)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(detail::wholeScale(asked)));
+}
+
 } // namespace
 
 Application::Native::Native(int argc, char** argv, const Identity& identity) {
@@ -123,6 +139,7 @@ Application::Native::Native(int argc, char** argv, const Identity& identity) {
         mArgv[mArgc++] = nameOption;
         mArgv[mArgc++] = mInstanceName.data();
     }
+    wholeScaleFactors();
     {
         StartupMessages messages;
         mApplication = std::make_unique<QApplication>(mArgc, mArgv);

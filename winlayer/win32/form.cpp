@@ -212,12 +212,7 @@ SIZE Form::Native::windowSizeFor(int clientWidth, int clientHeight) const {
     const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(mWindow, GWL_STYLE));
     const DWORD extended = static_cast<DWORD>(::GetWindowLongPtrW(mWindow, GWL_EXSTYLE));
     RECT frame{0, 0, detail::toDevice(clientWidth), detail::toDevice(clientHeight)};
-    // AdjustWindowRectEx leaves the scroll bars out; they lie outside the client area too.
-    ::AdjustWindowRectEx(&frame, style, FALSE, extended);
-    if (style & WS_VSCROLL)
-        frame.right += ::GetSystemMetrics(SM_CXVSCROLL);
-    if (style & WS_HSCROLL)
-        frame.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
+    detail::adjustFrame(frame, mWindow, style, extended);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -482,6 +477,10 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_NCPAINT:
         mFramePainted = true;
         break;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another density, or its density changed.
+        detail::followDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:

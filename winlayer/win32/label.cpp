@@ -48,6 +48,13 @@ void showCaption(HWND label, const std::string& caption) {
 
 } // namespace
 
+void detail::fitCaption(HWND label) {
+    const int length = ::GetWindowTextLengthW(label);
+    std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
+    caption.resize(static_cast<std::size_t>(::GetWindowTextW(label, caption.data(), length + 1)));
+    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fittingFont(label, caption)), TRUE);
+}
+
 Label::Label(Form& form, Bounds bounds, const std::string& caption)
     : mNative(std::make_unique<Native>()) {
     mNative->caption = caption;

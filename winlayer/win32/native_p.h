@@ -55,8 +55,21 @@ constexpr UINT kReflected = WM_APP + 0x400;
 
 // Forms, labels and buttons are laid out in logical pixels, the program's own; the system's
 // windows are in device pixels, scale() of them to a logical pixel each way, so that every pixel
-// of a tile shows as a whole square block (nearest neighbour, never smoothed).
+// of a tile shows as a whole square block (nearest neighbour, never smoothed). One factor for
+// the whole program, from the density of the monitor its windows were last reported on.
+int scaleForDpi(int dpi);
 int scale();
+int dpi();
+// The density to lay out for from now on (WM_DPICHANGED's, or a test's).
+void setDpi(int dpi);
+// The window's density where the system can tell it (Windows 10 1607 on), else the system's.
+int windowDpi(HWND window);
+// Grows a client rectangle to the whole window's, the frame and scroll bars at the window's
+// density.
+void adjustFrame(RECT& frame, HWND window, DWORD style, DWORD extended);
+// Takes a window's WM_DPICHANGED: every form and its controls laid out again at the new factor,
+// the window given into the rectangle the system suggests, the others keeping their places.
+void followDpi(HWND window, int dpi, const RECT& suggested);
 inline int toDevice(int logical) {
     return logical * scale();
 }
@@ -90,6 +103,9 @@ const wchar_t* windowClass(const wchar_t* name, UINT style, HCURSOR cursor, HBRU
 
 std::wstring wide(const std::string& utf8);
 std::string utf8(const std::wstring& wide);
+
+// Gives a label (a STATIC window) the largest font at which its caption fits its bounds now.
+void fitCaption(HWND label);
 
 // The font of labels and buttons: the system's message font, as Windows programs use.
 HFONT guiFont();

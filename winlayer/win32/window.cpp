@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/handler.h"
+#include "winlayer/runtime_p.h"
+#include "winlayer/scale_p.h"
 #include "winlayer/win32/native_p.h"
 
 #include <algorithm>
@@ -80,16 +82,118 @@ std::string utf8(const std::wstring& wide) {
     return text;
 }
 
-int scale() {
-    // Rounded down: a whole number of device pixels to a logical one keeps the tiles crisp.
-    static const int factor = [] {
+namespace {
+
+// The density the program lays itself out for: the system's until a window reports another.
+int gDpi = 0;
+
+int systemDpi() {
+    static const int dpi = [] {
         HDC screen = ::GetDC(nullptr);
-        const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : USER_DEFAULT_SCREEN_DPI;
+        const int found = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : USER_DEFAULT_SCREEN_DPI;
         if (screen)
             ::ReleaseDC(nullptr, screen);
-        return std::max(1, dpi / USER_DEFAULT_SCREEN_DPI);
+        return found > 0 ? found : USER_DEFAULT_SCREEN_DPI;
     }();
-    return factor;
+    return dpi;
+}
+
+// A function of user32 that Windows 7 lacks, or null there.
+template <typename Function> Function user32Function(const char* name) {
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name)));
+}
+
+} // namespace
+
+int scaleForDpi(int dpi) {
+    return wholeScale(static_cast<double>(dpi) / USER_DEFAULT_SCREEN_DPI);
+}
+
+int dpi() {
+    return gDpi > 0 ? gDpi : systemDpi();
+}
+
+void setDpi(int dpi) {
+    gDpi = dpi;
+}
+
+int scale() {
+    return scaleForDpi(dpi());
+}
+
+int windowDpi(HWND window) {
+    using GetDpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto forWindow = user32Function<GetDpiForWindow>("GetDpiForWindow");
+    const UINT found = forWindow && window ? forWindow(window) : 0;
+    return found > 0 ? static_cast<int>(found) : systemDpi();
+}
+
+void adjustFrame(RECT& frame, HWND window, DWORD style, DWORD extended) {
+    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    using MetricsForDpi = int(WINAPI*)(int, UINT);
+    static const auto adjustForDpi = user32Function<AdjustForDpi>("AdjustWindowRectExForDpi");
+    static const auto metricsForDpi = user32Function<MetricsForDpi>("GetSystemMetricsForDpi");
+    const auto density = static_cast<UINT>(windowDpi(window));
+    if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, extended, density))
+        ::AdjustWindowRectEx(&frame, style, FALSE, extended);
+    // The scroll bars are left out of either; they lie outside the client area too.
+    const auto metric = [&](int index) {
+        return metricsForDpi ? metricsForDpi(index, density) : ::GetSystemMetrics(index);
+    };
+    if (style & WS_VSCROLL)
+        frame.right += metric(SM_CXVSCROLL);
+    if (style & WS_HSCROLL)
+        frame.bottom += metric(SM_CYHSCROLL);
+}
+
+void followDpi(HWND window, int dpi, const RECT& suggested) {
+    const int before = scale();
+    setDpi(dpi);
+    const int after = scale();
+    const Runtime* current = runtime();
+    if (!current)
+        return;
+    // Each logical pixel was before device pixels a side, and is after now.
+    const auto rescaled = [before, after](LONG device) {
+        return toLogical(device, before) * after;
+    };
+    for (Form* form : current->forms) {
+        const HWND top = form->native().window();
+        if (after != before) {
+            for (HWND child = ::GetWindow(top, GW_CHILD); child;
+                 child = ::GetWindow(child, GW_HWNDNEXT)) {
+                RECT place{};
+                ::GetWindowRect(child, &place);
+                ::MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&place), 2);
+                ::MoveWindow(child, rescaled(place.left), rescaled(place.top),
+                             rescaled(place.right - place.left), rescaled(place.bottom - place.top),
+                             FALSE);
+                wchar_t kind[8] = {};
+                ::GetClassNameW(child, kind, 8);
+                if (::lstrcmpiW(kind, L"STATIC") == 0)
+                    fitCaption(child);
+            }
+        }
+        // A sizable window takes the size the system suggests (a Resize follows); a fixed one's
+        // client area is its layout, so only the place is taken: the suggested size would cut
+        // it off or leave a margin when the factor grows by other than the dpi.
+        const bool sizable = (::GetWindowLongPtrW(top, GWL_STYLE) & WS_THICKFRAME) != 0;
+        const SIZE size = form->native().windowSizeFor(form->native().clientWidth(),
+                                                       form->native().clientHeight());
+        if (top == window && sizable)
+            ::SetWindowPos(top, nullptr, suggested.left, suggested.top,
+                           suggested.right - suggested.left, suggested.bottom - suggested.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        else if (top == window)
+            ::SetWindowPos(top, nullptr, suggested.left, suggested.top, size.cx, size.cy,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        else if (after != before)
+            ::SetWindowPos(top, nullptr, 0, 0, size.cx, size.cy,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::RedrawWindow(top, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 }
 
 BITMAPINFO topDownInfo(int width, int height) {
@@ -123,13 +227,24 @@ void showKept(HDC screen, HDC kept, const RECT& part) {
 }
 
 HFONT guiFont() {
-    static HFONT font = [] {
+    // One per factor, kept for the program's life: a window moved to another monitor may need
+    // the other again.
+    static std::map<int, HFONT> fonts;
+    const int factor = scale();
+    HFONT& font = fonts[factor];
+    if (!font) {
         NONCLIENTMETRICSW metrics{};
         metrics.cbSize = sizeof(metrics);
-        if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-            return ::CreateFontIndirectW(&metrics.lfMessageFont);
-        return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    }();
+        if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+            // The system sizes its font for its own dpi; the program's text grows with its
+            // layout instead, factor times the font's size at 96 dpi, so a caption always fits.
+            LOGFONTW face = metrics.lfMessageFont;
+            face.lfHeight = ::MulDiv(face.lfHeight, factor * USER_DEFAULT_SCREEN_DPI, systemDpi());
+            font = ::CreateFontIndirectW(&face);
+        }
+        if (!font)
+            font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    }
     return font;
 }
 

@@ -224,7 +224,8 @@ def minimise_openbox(executable):
 
 def minimise_alone(executable):
     """fluxbox minimises the palette alone when asked to: a click into the map window shows it
-    again; minimising the map window takes the palette along, and restoring it brings both."""
+    again; minimising the map window takes the palette along (fluxbox iconifies it, or under Wine
+    the program withdraws it first, whichever comes first), and restoring it brings both."""
     with Session(executable, PATTERN, wm="fluxbox") as session:
         mapw, palette = start(session)
         session.minimise(palette)
@@ -237,7 +238,7 @@ def minimise_alone(executable):
 
         session.minimise(mapw)
         wait_for_state(session, mapw, "Iconic", "the map window")
-        wait_for_state(session, palette, "Iconic", "the palette, with the map window minimised,")
+        wait_until_hidden(session, palette, "the palette, with the map window minimised,")
         session.activate(mapw)
         wait_for_state(session, mapw, "Normal", "the restored map window")
         wait_for_state(session, palette, "Normal", "the palette, with the map window restored,")

@@ -59,6 +59,9 @@ stage() {
     fi
     for prefix in "$WINEPREFIX" "$hidpi" "$oldest"; do
         WINEPREFIX="$prefix" wine_keep_server
+        # Its desktop too (see the program): it goes with the server.
+        "$root/cmake/wine-run.sh" "$prefix" "$arch" "$build/tests/win32/holddesktop.exe" \
+            </dev/null >/dev/null 2>&1 &
     done
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
 }

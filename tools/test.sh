@@ -6,20 +6,24 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/setup.sh" test
 jobs=$(nproc)
 
-# Further stages, each one line, run after the main build's tests have passed.
-stages=(
-    tools/fuzz-map-reader.sh
-    tools/sanitize.sh
-    tools/windows-tests.sh
-)
-
 cd "$root"
 # Tests and benchmarks on, whatever an earlier run.sh left in the cache; warnings are errors.
 cmake --preset release -DTILEMAP_BUILD_TESTS=ON -DTILEMAP_BUILD_BENCHMARKS=ON -DTILEMAP_WERROR=ON
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
-for stage in "${stages[@]}"; do
-    echo "== $stage"
-    bash "$root/$stage"
-done
+# The fuzz run takes one core for a fixed time: it runs beside the sanitizer stage, and its
+# report follows that stage's.
+fuzz_log=$(mktemp)
+bash "$root/tools/fuzz-map-reader.sh" >"$fuzz_log" 2>&1 &
+fuzz=$!
+trap 'kill "$fuzz" 2>/dev/null; rm -f "$fuzz_log"' EXIT
+echo "== tools/sanitize.sh"
+bash "$root/tools/sanitize.sh"
+echo "== tools/fuzz-map-reader.sh"
+status=0
+wait "$fuzz" || status=$?
+cat "$fuzz_log"
+((status == 0)) || exit "$status"
+echo "== tools/windows-tests.sh"
+bash "$root/tools/windows-tests.sh"

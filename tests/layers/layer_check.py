@@ -10,10 +10,12 @@ compiler. The same files unchanged must compile, so a failure cannot come from b
 usage: layer_check.py BUILD_DIR SOURCE_DIR
 """
 import json
+import os
 import shlex
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 # (file, include put in front of it, what the compiler must say; None: it must compile). The same
@@ -60,36 +62,43 @@ def compile_command(database, source):
     raise SystemExit(f"{source} is not in compile_commands.json")
 
 
+def check_case(number, name, include, expected, database, root, work):
+    """Compiles one case; returns whether it went as expected and the line to print."""
+    source = root / name
+    command, directory = compile_command(database, source)
+    text = source.read_text()
+    if include:
+        text = f"#include {include}\n" + text
+    probe = Path(work) / str(number) / source.name
+    probe.parent.mkdir()
+    probe.write_text(text)
+    result = subprocess.run(command + ["-fsyntax-only", str(probe)], cwd=directory,
+                            capture_output=True, text=True, timeout=300)
+    output = result.stdout + result.stderr
+    what = f"{name} with #include {include}" if include else f"{name} as it is"
+    if expected is None:
+        ok = result.returncode == 0
+        verdict = "compiles" if ok else "does not compile:\n" + output
+    else:
+        accepted = (expected,) if isinstance(expected, str) else expected
+        ok = result.returncode != 0 and any(text in output for text in accepted)
+        errors = [line for line in output.splitlines() if "error" in line]
+        verdict = ("stopped: " + (errors[0] if errors else "")) if ok else (
+            f"was not stopped with '{expected}' (status {result.returncode}):\n{output}")
+    return ok, f"{'ok  ' if ok else 'FAIL'} {what}: {verdict}"
+
+
 def main():
     build, root = Path(sys.argv[1]), Path(sys.argv[2])
     database = json.loads((build / "compile_commands.json").read_text())
-    failures = 0
     with tempfile.TemporaryDirectory() as work:
-        for number, (name, include, expected) in enumerate(CASES):
-            source = root / name
-            command, directory = compile_command(database, source)
-            text = source.read_text()
-            if include:
-                text = f"#include {include}\n" + text
-            probe = Path(work) / str(number) / source.name
-            probe.parent.mkdir()
-            probe.write_text(text)
-            result = subprocess.run(command + ["-fsyntax-only", str(probe)], cwd=directory,
-                                    capture_output=True, text=True, timeout=300)
-            output = result.stdout + result.stderr
-            what = f"{name} with #include {include}" if include else f"{name} as it is"
-            if expected is None:
-                ok = result.returncode == 0
-                verdict = "compiles" if ok else "does not compile:\n" + output
-            else:
-                accepted = (expected,) if isinstance(expected, str) else expected
-                ok = result.returncode != 0 and any(text in output for text in accepted)
-                errors = [line for line in output.splitlines() if "error" in line]
-                verdict = ("stopped: " + (errors[0] if errors else "")) if ok else (
-                    f"was not stopped with '{expected}' (status {result.returncode}):\n{output}")
-            print(f"{'ok  ' if ok else 'FAIL'} {what}: {verdict}")
-            failures += not ok
-    return 1 if failures else 0
+        # One compiler per core: the cases are independent, and each is a whole compile.
+        with ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
+            results = list(pool.map(lambda case: check_case(*case, database, root, work),
+                                    ((number, *case) for number, case in enumerate(CASES))))
+    for ok, line in results:
+        print(line)
+    return 0 if all(ok for ok, _ in results) else 1
 
 
 if __name__ == "__main__":

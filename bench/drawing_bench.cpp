@@ -155,18 +155,39 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Runs iterations in batches, letting the window system's queue through between them.
+// Runs iterations in batches, letting the window system's queue through between them; run, if
+// given, runs each batch.
 void inBatches(int iterations, const std::function<void()>& once,
-               std::chrono::nanoseconds& paused) {
+               std::chrono::nanoseconds& paused,
+               const std::function<void(const std::function<void()>&)>& run = {}) {
     for (int done = 0; done < iterations;) {
         const int batch = std::min(kEventBatch, iterations - done);
-        for (int i = 0; i < batch; ++i)
-            once();
+        const std::function<void()> all = [&] {
+            for (int i = 0; i < batch; ++i)
+                once();
+        };
+        if (run)
+            run(all);
+        else
+            all();
         done += batch;
         const Clock::time_point start = Clock::now();
         driver::settle();
         paused += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
     }
+}
+
+// The same, each batch inside one event handler, as if one event had drawn it all: the drawing is
+// timed, and the showing of what was drawn comes once at the batch's end. The backends show at
+// different times (Win32 at the end of each handler, Qt at the next paint), so showing is timed
+// apart, alike on both (ShowClient); what the user sees end to end is bench/pointer.sh's.
+void inOneHandler(int iterations, const std::function<void()>& once,
+                  std::chrono::nanoseconds& paused) {
+    inBatches(
+        iterations, once, paused, [](const std::function<void()>& batch) {
+            if (const auto failure = winlayer::callHandler(batch))
+                std::fprintf(stderr, "drawing_bench: %s\n", failure->c_str());
+        });
 }
 
 std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
@@ -175,7 +196,7 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
         return Case{name, [&editor, width, height] { return editor.resizeClient(width, height); },
                     [&editor, &paused](int iterations) {
                         const Form1Probe probe = editor.probe();
-                        inBatches(
+                        inOneHandler(
                             iterations, [&probe] { probe.drawMap(); }, paused);
                     }};
     };
@@ -192,8 +213,8 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
     cases.push_back(rawCopy("RawCopy/441", 900, 900, 441));
     cases.push_back(drawMap("DrawMap/143", 435, 389));
     cases.push_back(rawCopy("RawCopy/143", 435, 389, 143));
-    // A move into a new cell while painting: the label is read, the cell stored and one picture
-    // drawn and shown. The pointer goes back and forth between two cells, so every move paints.
+    // A move into a new cell while painting, each its own handler: the label is read, the cell
+    // stored and one picture drawn. The pointer goes back and forth between two cells, so every move paints.
     cases.push_back(
         Case{"PaintCell",
              [&editor] {
@@ -205,7 +226,7 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
                  const Form1Probe probe = editor.probe();
                  probe.painting() = true;
                  int move = 0;
-                 inBatches(
+                 inOneHandler(
                      iterations,
                      [&] { probe.move(++move & 1 ? 50 : 10, 10, winlayer::LeftButton); }, paused);
                  probe.painting() = false;

@@ -17,7 +17,7 @@ ctest --preset release -j "$jobs"
 fuzz_log=$(mktemp)
 bash "$root/tools/fuzz-map-reader.sh" >"$fuzz_log" 2>&1 &
 fuzz=$!
-trap 'kill "$fuzz" 2>/dev/null; rm -f "$fuzz_log"' EXIT
+trap 'kill "$fuzz" 2>/dev/null || true; rm -f "$fuzz_log"' EXIT
 echo "== tools/sanitize.sh"
 bash "$root/tools/sanitize.sh"
 echo "== tools/fuzz-map-reader.sh"

@@ -12,6 +12,12 @@ jobs=$(nproc)
 architectures=("$@")
 ((${#architectures[@]})) || architectures=(win64 win32)
 
+# Built one after the other, each with every core: side by side they would only take turns.
+for arch in "${architectures[@]}"; do
+    (cd "$root" && cmake --preset "$arch")
+    cmake --build "$root/build-$arch" -j "$jobs"
+done
+
 source "$root/tools/display.sh"
 logs=()
 at_exit 'rm -f "${logs[@]}"'
@@ -60,13 +66,8 @@ stage() {
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
 }
 
-# Built one after the other, each with every core, and each architecture's tests start as soon as
-# it is built, beside the next one's build: they wait on Wine and the display more than they
-# compute.
 pids=()
 for arch in "${architectures[@]}"; do
-    (cd "$root" && cmake --preset "$arch")
-    cmake --build "$root/build-$arch" -j "$jobs"
     # Wine's desktop processes are started with each prefix's first program and need an X
     # display for good: a private Xvfb for each architecture (each end-to-end test starts another
     # for its own windows). The behaviour tests' windows and the pointer they move are on it, so

@@ -15,4 +15,5 @@ export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 cd "$root"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+# Twice as many tests as cores, as in tools/test.sh: they wait more than they compute.
+ctest --preset asan -j "$((2 * jobs))"

@@ -5,12 +5,15 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/setup.sh" test
 jobs=$(nproc)
+# The tests spend much of their time waiting on displays and window managers: twice as many as
+# there are cores keep the cores busy.
+test_jobs=$((2 * jobs))
 
 cd "$root"
 # Tests and benchmarks on, whatever an earlier run.sh left in the cache; warnings are errors.
 cmake --preset release -DTILEMAP_BUILD_TESTS=ON -DTILEMAP_BUILD_BENCHMARKS=ON -DTILEMAP_WERROR=ON
 cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$jobs"
+ctest --preset release -j "$test_jobs"
 
 # The fuzz run takes one core for a fixed time: it runs beside the sanitizer stage, and its
 # report follows that stage's.

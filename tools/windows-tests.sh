@@ -63,7 +63,7 @@ stage() {
         "$root/cmake/wine-run.sh" "$prefix" "$arch" "$build/tests/win32/holddesktop.exe" \
             </dev/null >/dev/null 2>&1 &
     done
-    ctest --test-dir "$build" --output-on-failure -j "$((2 * jobs))" --timeout 120
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
 }
 
 pids=()

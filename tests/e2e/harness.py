@@ -305,6 +305,23 @@ class Session:
             return self.property("-root", "_NET_SUPPORTING_WM_CHECK") is not None
 
         wait_until(f"{self.wm_name} to manage the display", managing)
+        # It announces itself before it has finished starting, and openbox drops a window mapped
+        # in between: it neither manages it then nor when it takes over the windows already there,
+        # which are only those on screen. A loaded machine widens that moment (the editor's windows
+        # never came up, three sessions at once). So windows of our own are mapped, one after the
+        # other, until one is managed; the editor starts after that.
+        def manages_a_window():
+            with XClient(self.display) as client:
+                probe = client.create_window()
+                try:
+                    return wait_until(f"{self.wm_name} to manage a window",
+                                      lambda: self.property(probe, "WM_STATE") is not None, timeout=0.5)
+                except Failure:
+                    return False
+                finally:
+                    client.destroy_window(probe)
+
+        wait_until(f"{self.wm_name} to manage a window of ours", manages_a_window, interval=0)
 
     def environment(self):
         private = ("XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME")
@@ -446,13 +463,39 @@ class Session:
             window = wait_until(f"the window {title!r}", found)
         except Failure as failure:
             raise Failure(f"{failure}; the windows on the screen are {self.shown_names()}; the editor's standard "
-                          f"error:\n{self.stderr()}") from None
+                          f"error:\n{self.stderr()}\n{self.stuck_report()}") from None
         self.titles[window] = title
         if self.wine:
             # Asked while Wine itself still places the window: after an outside move it may not
             # have caught up yet.
             self.client_offset(window)
         return window
+
+    def stuck_report(self):
+        """Where the editor and the window manager are, for a window that does not come up: each
+        thread's state and kernel wait, the editor's stacks (gdb, where installed), and the
+        display's window tree."""
+        lines = []
+        for name, process in (("editor", self.editor), ("window manager", self.wm)):
+            if process is None:
+                continue
+            lines.append(f"{name} (pid {process.pid}):")
+            for task in sorted(Path(f"/proc/{process.pid}/task").glob("*")):
+                try:
+                    state = (task / "stat").read_text().rsplit(")", 1)[1].split()[0]
+                    wchan = (task / "wchan").read_text()
+                    comm = (task / "comm").read_text().strip()
+                except OSError:
+                    continue
+                lines.append(f"  {task.name} {comm}: {state} {wchan}")
+        if self.editor is not None and self.editor.poll() is None and shutil.which("gdb"):
+            stacks = subprocess.run(["gdb", "-p", str(self.editor.pid), "-batch", "-ex", "thread apply all bt 12"],
+                                    capture_output=True, text=True, timeout=60)
+            lines.extend(line for line in stacks.stdout.splitlines() if line.startswith(("#", "Thread")))
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.environment(), capture_output=True,
+                              text=True, timeout=WAIT_SECONDS)
+        lines.append(tree.stdout[-3000:])
+        return "\n".join(lines)
 
     def geometry(self, window):
         """The client window's position on the screen and its size. (xdotool's getwindowgeometry
@@ -705,6 +748,23 @@ class XClient:
 
     def move(self, x, y):
         self.xtest.XTestFakeMotionEvent(self.connection, -1, x, y, 0)
+
+    def create_window(self):
+        """A small window of this connection's, mapped; returns its id."""
+        self.x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        self.x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                                 ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                                 ctypes.c_ulong]
+        self.x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        window = self.x11.XCreateSimpleWindow(self.connection, self.root, 0, 0, 10, 10, 0, 0, 0)
+        self.x11.XMapWindow(self.connection, window)
+        self.x11.XSync(self.connection, 0)
+        return window
+
+    def destroy_window(self, window):
+        self.x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XDestroyWindow(self.connection, window)
+        self.x11.XSync(self.connection, 0)
 
     def button(self, down):
         self.xtest.XTestFakeButtonEvent(self.connection, 1, 1 if down else 0, 0)

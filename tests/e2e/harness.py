@@ -310,12 +310,17 @@ class Session:
         # which are only those on screen. A loaded machine widens that moment (the editor's windows
         # never came up, three sessions at once). So windows of our own are mapped, one after the
         # other, until one is managed; the editor starts after that.
+        # Each is given twice the time of the one before, from 0.1 s: the first is dropped at once.
+        patience = [0.05]
+
         def manages_a_window():
+            patience[0] *= 2
             with XClient(self.display) as client:
                 probe = client.create_window()
                 try:
                     return wait_until(f"{self.wm_name} to manage a window",
-                                      lambda: self.property(probe, "WM_STATE") is not None, timeout=0.5)
+                                      lambda: self.property(probe, "WM_STATE") is not None, timeout=patience[0],
+                                      interval=0.02)
                 except Failure:
                     return False
                 finally:

@@ -311,15 +311,16 @@ class Session:
         # never came up, three sessions at once). So windows of our own are mapped, one after the
         # other, until one is managed; the editor starts after that.
         # Each is given twice the time of the one before, from 0.1 s: the first is dropped at once.
-        patience = [0.05]
+        patience = 0.05
 
         def manages_a_window():
-            patience[0] *= 2
+            nonlocal patience
+            patience *= 2
             with XClient(self.display) as client:
                 probe = client.create_window()
                 try:
                     return wait_until(f"{self.wm_name} to manage a window",
-                                      lambda: self.property(probe, "WM_STATE") is not None, timeout=patience[0],
+                                      lambda: self.property(probe, "WM_STATE") is not None, timeout=patience,
                                       interval=0.02)
                 except Failure:
                     return False
@@ -763,13 +764,13 @@ class XClient:
         self.x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         window = self.x11.XCreateSimpleWindow(self.connection, self.root, 0, 0, 10, 10, 0, 0, 0)
         self.x11.XMapWindow(self.connection, window)
-        self.x11.XSync(self.connection, 0)
+        self.sync()
         return window
 
     def destroy_window(self, window):
         self.x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.x11.XDestroyWindow(self.connection, window)
-        self.x11.XSync(self.connection, 0)
+        self.sync()
 
     def button(self, down):
         self.xtest.XTestFakeButtonEvent(self.connection, 1, 1 if down else 0, 0)

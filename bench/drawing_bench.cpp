@@ -77,40 +77,58 @@ private:
     std::unique_ptr<Form1> mForm;
 };
 
-// Tiles of pixels, one after another, and an image the size of the kept part to copy them into.
+// The cells a painting drag goes through in the 435 x 389 client: every whole cell in view, row by
+// row, each row the other way from the one before, so that each move goes to the next cell.
+std::vector<std::pair<int, int>> paintPath() {
+    std::vector<std::pair<int, int>> cells;
+    for (int row = 0; row < 389 / kTile; ++row)
+        for (int step = 0; step < 435 / kTile; ++step)
+            cells.emplace_back(row % 2 ? 435 / kTile - 1 - step : step, row);
+    return cells;
+}
+
+// Tiles of pixels, one after another, and an image to copy them into as wide as the kept image is
+// once the whole map has been in view (it only grows): where a row lands decides how fast it
+// is copied, so the copy goes into memory of the same shape.
 class RawTiles {
 public:
-    RawTiles(int tiles, int width, int height)
+    explicit RawTiles(int tiles)
         : mTiles(tiles)
-        , mRows(tiles == 441   ? 21
-                : tiles == 143 ? 11
-                               : 1)
-        , mWidth(std::max(width, kTile))
-        , mHeight(std::max(height, kTile))
         , mPixels(std::size_t(tiles) * kTilePixels)
-        , mTarget(std::size_t(mWidth) * std::size_t(mHeight), 0) {
+        , mTarget(std::size_t(tilemap::kMapPixels) * std::size_t(tilemap::kMapPixels), 0) {
         for (std::size_t i = 0; i < mPixels.size(); ++i)
             mPixels[i] = uint32_t(i * 7);
     }
 
-    // Every row of every tile copied whole, at the tile's place, column by column as DrawMap
-    // draws them; tiles past the edge are pulled in so that each lies wholly inside.
-    void copy() {
+    // Every row of every tile copied whole, at the tile's place in a view rows tiles high, column
+    // by column as DrawMap draws them.
+    void copy(int rows) {
         const uint32_t* source = mPixels.data();
-        for (int tile = 0; tile < mTiles; ++tile) {
-            const int x = std::min(kTile * (tile / mRows), mWidth - kTile);
-            const int y = std::min(kTile * (tile % mRows), mHeight - kTile);
-            uint32_t* row = mTarget.data() + std::size_t(y) * std::size_t(mWidth) + std::size_t(x);
-            for (int line = 0; line < kTile; ++line, row += mWidth, source += kTile)
-                std::memcpy(row, source, kTile * sizeof(uint32_t));
-        }
-        sink = mTarget[std::size_t(mWidth) + 1];
+        for (int tile = 0; tile < mTiles; ++tile, source += kTilePixels)
+            copyTile(source, tile / rows, tile % rows);
+        sink = mTarget[std::size_t(tilemap::kMapPixels) + 1];
+    }
+
+    // One tile into the next cell of the painting path, as each painting move draws one.
+    void copyAlongPath() {
+        static const std::vector<std::pair<int, int>> path = paintPath();
+        const auto [column, row] = path[mNext++ % path.size()];
+        copyTile(mPixels.data(), column, row);
+        sink = mTarget[std::size_t(tilemap::kMapPixels) + 1];
     }
 
     static inline volatile uint32_t sink = 0;
 
 private:
-    int mTiles, mRows, mWidth, mHeight;
+    void copyTile(const uint32_t* source, int column, int row) {
+        uint32_t* line = mTarget.data() + std::size_t(kTile * row) * tilemap::kMapPixels +
+                         std::size_t(kTile * column);
+        for (int y = 0; y < kTile; ++y, line += tilemap::kMapPixels, source += kTile)
+            std::memcpy(line, source, kTile * sizeof(uint32_t));
+    }
+
+    int mTiles;
+    std::size_t mNext = 0;
     std::vector<uint32_t> mPixels;
     std::vector<uint32_t> mTarget;
 };
@@ -157,8 +175,7 @@ double median(std::vector<double> values) {
 
 // Runs iterations in batches, letting the window system's queue through between them; run, if
 // given, runs each batch.
-void inBatches(int iterations, const std::function<void()>& once,
-               std::chrono::nanoseconds& paused,
+void inBatches(int iterations, const std::function<void()>& once, std::chrono::nanoseconds& paused,
                const std::function<void(const std::function<void()>&)>& run = {}) {
     for (int done = 0; done < iterations;) {
         const int batch = std::min(kEventBatch, iterations - done);
@@ -177,17 +194,21 @@ void inBatches(int iterations, const std::function<void()>& once,
     }
 }
 
-// The same, each batch inside one event handler, as if one event had drawn it all: the drawing is
-// timed, and the showing of what was drawn comes once at the batch's end. The backends show at
-// different times (Win32 at the end of each handler, Qt at the next paint), so showing is timed
-// apart, alike on both (ShowClient); what the user sees end to end is bench/pointer.sh's.
+// The same, each batch inside one event handler, as if one event had drawn it all; only the
+// drawing is timed. What was drawn is shown when the handler returns (Win32) or at the next paint
+// (Qt): showing is timed on its own, alike on both (ShowClient), and what the user sees end to
+// end is bench/pointer.sh's.
 void inOneHandler(int iterations, const std::function<void()>& once,
                   std::chrono::nanoseconds& paused) {
-    inBatches(
-        iterations, once, paused, [](const std::function<void()>& batch) {
-            if (const auto failure = winlayer::callHandler(batch))
-                std::fprintf(stderr, "drawing_bench: %s\n", failure->c_str());
-        });
+    inBatches(iterations, once, paused, [&paused](const std::function<void()>& batch) {
+        Clock::time_point drawn;
+        if (const auto failure = winlayer::callHandler([&] {
+                batch();
+                drawn = Clock::now();
+            }))
+            std::fprintf(stderr, "drawing_bench: %s\n", failure->c_str());
+        paused += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - drawn);
+    });
 }
 
 std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
@@ -200,40 +221,52 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
                             iterations, [&probe] { probe.drawMap(); }, paused);
                     }};
     };
-    const auto rawCopy = [](const char* name, int width, int height, int tiles) {
-        auto raw = std::make_shared<RawTiles>(tiles, std::min(width, tilemap::kMapPixels),
-                                              std::min(height, tilemap::kMapPixels));
+    const auto rawCopy = [](const char* name, int tiles, int rows) {
+        auto raw = std::make_shared<RawTiles>(tiles);
         return Case{name, [] { return std::string(); },
-                    [raw](int iterations) {
+                    [raw, rows](int iterations) {
                         for (int i = 0; i < iterations; ++i)
-                            raw->copy();
+                            raw->copy(rows);
                     }};
     };
     cases.push_back(drawMap("DrawMap/441", 900, 900));
-    cases.push_back(rawCopy("RawCopy/441", 900, 900, 441));
+    cases.push_back(rawCopy("RawCopy/441", 441, 21));
     cases.push_back(drawMap("DrawMap/143", 435, 389));
-    cases.push_back(rawCopy("RawCopy/143", 435, 389, 143));
+    cases.push_back(rawCopy("RawCopy/143", 143, 11));
     // A move into a new cell while painting, each its own handler: the label is read, the cell
-    // stored and one picture drawn. The pointer goes back and forth between two cells, so every move paints.
-    cases.push_back(
-        Case{"PaintCell",
-             [&editor] {
-                 const std::string note = editor.resizeClient(435, 389);
-                 editor.probe().move(10, 10, winlayer::LeftButton);
-                 return note;
-             },
-             [&editor, &paused](int iterations) {
-                 const Form1Probe probe = editor.probe();
-                 probe.painting() = true;
-                 int move = 0;
-                 inOneHandler(
-                     iterations,
-                     [&] { probe.move(++move & 1 ? 50 : 10, 10, winlayer::LeftButton); }, paused);
-                 probe.painting() = false;
-             }});
-    cases.push_back(rawCopy("RawCopy/1", 435, 389, 1));
+    // stored and one picture drawn. The pointer goes along the painting path, so every move paints,
+    // each into another cell.
+    cases.push_back(Case{"PaintCell",
+                         [&editor] {
+                             const std::string note = editor.resizeClient(435, 389);
+                             editor.probe().move(10, 10, winlayer::LeftButton);
+                             return note;
+                         },
+                         [&editor, &paused](int iterations) {
+                             static const std::vector<std::pair<int, int>> path = paintPath();
+                             const Form1Probe probe = editor.probe();
+                             probe.painting() = true;
+                             std::size_t move = 0;
+                             inOneHandler(
+                                 iterations,
+                                 [&] {
+                                     const auto [column, row] = path[move++ % path.size()];
+                                     probe.move(kTile * column + 19, kTile * row + 19,
+                                                winlayer::LeftButton);
+                                 },
+                                 paused);
+                             probe.painting() = false;
+                         }});
+    auto rawOne = std::make_shared<RawTiles>(1);
+    cases.push_back(Case{"RawCopy/1", [] { return std::string(); },
+                         [rawOne](int iterations) {
+                             for (int i = 0; i < iterations; ++i)
+                                 rawOne->copyAlongPath();
+                         }});
     // The whole 435 x 389 client shown from the kept image, against the platform's own blit of
-    // an image of that size to a window of that size.
+    // that much of an image shaped as the kept image is by then (819 x 819: it only grows) to a
+    // window of that size; from an image only the client's size the blit reads rows that lie
+    // closer together, which alone made it about a fifth faster.
     cases.push_back(Case{"ShowClient", [&editor] { return editor.resizeClient(435, 389); },
                          [&editor, &paused](int iterations) {
                              inBatches(
@@ -244,7 +277,8 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
     cases.push_back(Case{"ShowBlit",
                          [blit] {
                              if (!*blit)
-                                 *blit = std::make_unique<driver::BlitWindow>(435, 389);
+                                 *blit = std::make_unique<driver::BlitWindow>(
+                                     435, 389, tilemap::kMapPixels, tilemap::kMapPixels);
                              return std::string();
                          },
                          [blit, &paused](int iterations) {

@@ -77,6 +77,21 @@ PixelRect united(const PixelRect& a, const PixelRect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
+// Whether the two rectangles' bounding rectangle covers no pixel outside them: one holds the
+// other, or they span the same rows and touch or overlap side by side, or the same columns and
+// touch or overlap one above the other.
+bool joinsExactly(const PixelRect& a, const PixelRect& b) {
+    const bool sameRows = a.top == b.top && a.bottom == b.bottom;
+    const bool sameColumns = a.left == b.left && a.right == b.right;
+    const bool rowsMeet = a.left <= b.right && b.left <= a.right;
+    const bool columnsMeet = a.top <= b.bottom && b.top <= a.bottom;
+    const bool aHoldsB =
+        a.left <= b.left && a.top <= b.top && b.right <= a.right && b.bottom <= a.bottom;
+    const bool bHoldsA =
+        b.left <= a.left && b.top <= a.top && a.right <= b.right && a.bottom <= b.bottom;
+    return aHoldsB || bHoldsA || (sameRows && rowsMeet) || (sameColumns && columnsMeet);
+}
+
 PixelRect intersected(const PixelRect& a, const PixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};
@@ -167,22 +182,24 @@ PixelRect KeptImage::draw(const Picture& picture, int32_t x, int32_t y) {
 void KeptImage::addToShow(const PixelRect& rect) {
     if (rect.isEmpty())
         return;
-    PixelRect merged = rect;
+    // Already to be shown, as a drag back over cells painted since the last showing is.
+    for (const PixelRect& part : mToShow)
+        if (intersected(part, rect) == rect)
+            return;
     // A rectangle that joins one already there without covering more pixels takes its place, and
     // may then join another (a column of tiles, then the column beside it).
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (auto it = mToShow.begin(); it != mToShow.end(); ++it) {
-            const PixelRect both = united(*it, merged);
-            const int64_t overlap = intersected(*it, merged).area();
-            if (both.area() <= it->area() + merged.area() - overlap) {
-                merged = both;
-                mToShow.erase(it);
-                joined = true;
-                break;
-            }
+    PixelRect merged = rect;
+    std::size_t count = mToShow.size();
+    for (std::size_t i = 0; i < count;) {
+        if (joinsExactly(mToShow[i], merged)) {
+            merged = united(mToShow[i], merged);
+            mToShow[i] = mToShow[--count];
+            i = 0;
+        } else {
+            ++i;
         }
     }
+    mToShow.resize(count);
     mToShow.push_back(merged);
     if (mToShow.size() > kMaxToShow) {
         PixelRect all = mToShow.front();

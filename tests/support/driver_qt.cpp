@@ -163,8 +163,8 @@ void showKept(winlayer::Form& form) {
 }
 
 struct BlitWindow::Platform final : QWidget {
-    Platform(int width, int height)
-        : image(width, height, QImage::Format_RGB32) {
+    Platform(int width, int height, int imageWidth, int imageHeight)
+        : image(imageWidth, imageHeight, QImage::Format_RGB32) {
         image.fill(0x336699);
         setAttribute(Qt::WA_OpaquePaintEvent);
         resize(width, height);
@@ -176,8 +176,8 @@ struct BlitWindow::Platform final : QWidget {
     QImage image;
 };
 
-BlitWindow::BlitWindow(int width, int height)
-    : mPlatform(std::make_unique<Platform>(width, height)) {
+BlitWindow::BlitWindow(int width, int height, int imageWidth, int imageHeight)
+    : mPlatform(std::make_unique<Platform>(width, height, imageWidth, imageHeight)) {
     settle();
 }
 BlitWindow::~BlitWindow() = default;

@@ -257,7 +257,7 @@ struct BlitWindow::Platform {
     int width = 0, height = 0;
 };
 
-BlitWindow::BlitWindow(int width, int height)
+BlitWindow::BlitWindow(int width, int height, int imageWidth, int imageHeight)
     : mPlatform(std::make_unique<Platform>()) {
     static const wchar_t* const name = [] {
         WNDCLASSEXW definition{};
@@ -274,8 +274,9 @@ BlitWindow::BlitWindow(int width, int height)
     p.window = ::CreateWindowExW(0, name, L"Blit", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                  nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     void* bits = nullptr;
-    p.bitmap = winlayer::detail::makeDibSection(width, height, &bits);
-    std::fill_n(static_cast<uint32_t*>(bits), std::size_t(width) * std::size_t(height), 0x336699u);
+    p.bitmap = winlayer::detail::makeDibSection(imageWidth, imageHeight, &bits);
+    std::fill_n(static_cast<uint32_t*>(bits), std::size_t(imageWidth) * std::size_t(imageHeight),
+                0x336699u);
     p.memory = ::CreateCompatibleDC(nullptr);
     p.old = ::SelectObject(p.memory, p.bitmap);
     settle();

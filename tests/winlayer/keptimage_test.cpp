@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -240,9 +241,13 @@ TEST(KeptImage, APictureThatCannotBeDrawnIsRefusedWhenMade) {
 
 TEST(KeptImage, TheRegionToShowJoinsNeighboursAndStaysSmall) {
     KeptImage image(kBackground);
+    // In no particular order: the rectangles are shown one by one, in whatever order.
     const auto take = [&image] {
-        const std::vector<PixelRect> shown = image.toShow();
+        std::vector<PixelRect> shown = image.toShow();
         image.clearToShow();
+        std::sort(shown.begin(), shown.end(), [](const PixelRect& a, const PixelRect& b) {
+            return std::tie(a.top, a.left) < std::tie(b.top, b.left);
+        });
         return shown;
     };
     image.resizeClient(819, 819);
@@ -257,7 +262,7 @@ TEST(KeptImage, TheRegionToShowJoinsNeighboursAndStaysSmall) {
     image.addToShow(image.draw(tile, 0, 0));
     image.addToShow(image.draw(tile, 390, 390));
     image.addToShow(image.draw(tile, 0, 0));
-    EXPECT_EQ(take(), (std::vector<PixelRect>{{390, 390, 429, 429}, {0, 0, 39, 39}}));
+    EXPECT_EQ(take(), (std::vector<PixelRect>{{0, 0, 39, 39}, {390, 390, 429, 429}}));
     // Scattered past a few: their bounding rectangle.
     for (int cell = 0; cell < 9; ++cell)
         image.addToShow(image.draw(tile, 78 * cell, 78 * cell));

@@ -89,13 +89,15 @@ std::vector<std::pair<int, int>> paintPath() {
 
 // Tiles of pixels, one after another, and an image to copy them into as wide as the kept image is
 // once the whole map has been in view (it only grows): where a row lands decides how fast it
-// is copied, so the copy goes into memory of the same shape.
+// is copied, so the copy goes into memory of the same shape, its own or one given.
 class RawTiles {
 public:
-    explicit RawTiles(int tiles)
+    explicit RawTiles(int tiles, uint32_t* target = nullptr, int stride = tilemap::kMapPixels)
         : mTiles(tiles)
+        , mStride(std::size_t(stride))
         , mPixels(std::size_t(tiles) * kTilePixels)
-        , mTarget(std::size_t(tilemap::kMapPixels) * std::size_t(tilemap::kMapPixels), 0) {
+        , mOwnTarget(target ? 0 : mStride * std::size_t(tilemap::kMapPixels), 0)
+        , mTarget(target ? target : mOwnTarget.data()) {
         for (std::size_t i = 0; i < mPixels.size(); ++i)
             mPixels[i] = uint32_t(i * 7);
     }
@@ -106,7 +108,7 @@ public:
         const uint32_t* source = mPixels.data();
         for (int tile = 0; tile < mTiles; ++tile, source += kTilePixels)
             copyTile(source, tile / rows, tile % rows);
-        sink = mTarget[std::size_t(tilemap::kMapPixels) + 1];
+        sink = mTarget[mStride + 1];
     }
 
     // One tile into the next cell of the painting path, as each painting move draws one.
@@ -114,23 +116,24 @@ public:
         static const std::vector<std::pair<int, int>> path = paintPath();
         const auto [column, row] = path[mNext++ % path.size()];
         copyTile(mPixels.data(), column, row);
-        sink = mTarget[std::size_t(tilemap::kMapPixels) + 1];
+        sink = mTarget[mStride + 1];
     }
 
     static inline volatile uint32_t sink = 0;
 
 private:
     void copyTile(const uint32_t* source, int column, int row) {
-        uint32_t* line = mTarget.data() + std::size_t(kTile * row) * tilemap::kMapPixels +
-                         std::size_t(kTile * column);
-        for (int y = 0; y < kTile; ++y, line += tilemap::kMapPixels, source += kTile)
+        uint32_t* line = mTarget + std::size_t(kTile * row) * mStride + std::size_t(kTile * column);
+        for (int y = 0; y < kTile; ++y, line += mStride, source += kTile)
             std::memcpy(line, source, kTile * sizeof(uint32_t));
     }
 
     int mTiles;
+    std::size_t mStride;
     std::size_t mNext = 0;
     std::vector<uint32_t> mPixels;
-    std::vector<uint32_t> mTarget;
+    std::vector<uint32_t> mOwnTarget;
+    uint32_t* mTarget;
 };
 
 // One thing timed: set up (not timed), then run iterations times.
@@ -174,9 +177,10 @@ double median(std::vector<double> values) {
 }
 
 // Runs iterations in batches, letting the window system's queue through between them; run, if
-// given, runs each batch.
+// given, runs each batch, and after, if given, follows each outside the timed part.
 void inBatches(int iterations, const std::function<void()>& once, std::chrono::nanoseconds& paused,
-               const std::function<void(const std::function<void()>&)>& run = {}) {
+               const std::function<void(const std::function<void()>&)>& run = {},
+               const std::function<void()>& after = {}) {
     for (int done = 0; done < iterations;) {
         const int batch = std::min(kEventBatch, iterations - done);
         const std::function<void()> all = [&] {
@@ -189,6 +193,8 @@ void inBatches(int iterations, const std::function<void()>& once, std::chrono::n
             all();
         done += batch;
         const Clock::time_point start = Clock::now();
+        if (after)
+            after();
         driver::settle();
         paused += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
     }
@@ -257,11 +263,29 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
                                  paused);
                              probe.painting() = false;
                          }});
-    auto rawOne = std::make_shared<RawTiles>(1);
-    cases.push_back(Case{"RawCopy/1", [] { return std::string(); },
-                         [rawOne](int iterations) {
-                             for (int i = 0; i < iterations; ++i)
-                                 rawOne->copyAlongPath();
+    // The limit for a painted cell copies into a bare window's image and shows it after each
+    // batch, as the map window shows its own: a copy into memory that nothing reads stays in the
+    // processor's caches, the program's does not (under Wine about a quarter faster).
+    auto blit = std::make_shared<std::unique_ptr<driver::BlitWindow>>();
+    const auto makeBlit = [blit] {
+        if (!*blit)
+            *blit = std::make_unique<driver::BlitWindow>(435, 389, tilemap::kMapPixels,
+                                                         tilemap::kMapPixels);
+        return std::string();
+    };
+    auto rawOne = std::make_shared<std::unique_ptr<RawTiles>>();
+    cases.push_back(Case{"RawCopy/1",
+                         [makeBlit, blit, rawOne] {
+                             makeBlit();
+                             if (!*rawOne)
+                                 *rawOne = std::make_unique<RawTiles>(1, (*blit)->pixels(),
+                                                                      (*blit)->stride());
+                             return std::string();
+                         },
+                         [blit, rawOne, &paused](int iterations) {
+                             inBatches(
+                                 iterations, [&rawOne] { (*rawOne)->copyAlongPath(); }, paused, {},
+                                 [&blit] { (*blit)->show(); });
                          }});
     // The whole 435 x 389 client shown from the kept image, against the platform's own blit of
     // that much of an image shaped as the kept image is by then (819 x 819: it only grows) to a
@@ -273,15 +297,7 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
                                  iterations, [&editor] { driver::showKept(editor.form()); },
                                  paused);
                          }});
-    auto blit = std::make_shared<std::unique_ptr<driver::BlitWindow>>();
-    cases.push_back(Case{"ShowBlit",
-                         [blit] {
-                             if (!*blit)
-                                 *blit = std::make_unique<driver::BlitWindow>(
-                                     435, 389, tilemap::kMapPixels, tilemap::kMapPixels);
-                             return std::string();
-                         },
-                         [blit, &paused](int iterations) {
+    cases.push_back(Case{"ShowBlit", makeBlit, [blit, &paused](int iterations) {
                              inBatches(
                                  iterations, [&blit] { (*blit)->show(); }, paused);
                          }});

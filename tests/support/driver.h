@@ -98,6 +98,9 @@ public:
     BlitWindow(const BlitWindow&) = delete;
     BlitWindow& operator=(const BlitWindow&) = delete;
     void show();
+    // The image's pixels, 0xffRRGGBB, stride() a row; shown at the next show().
+    uint32_t* pixels();
+    int stride() const;
 
 private:
     struct Platform;

@@ -184,6 +184,12 @@ BlitWindow::~BlitWindow() = default;
 void BlitWindow::show() {
     mPlatform->repaint();
 }
+uint32_t* BlitWindow::pixels() {
+    return reinterpret_cast<uint32_t*>(mPlatform->image.bits());
+}
+int BlitWindow::stride() const {
+    return int(mPlatform->image.bytesPerLine() / 4);
+}
 
 void activate(Plinket& button) {
     QAbstractButton* widget = buttonWidget(button);

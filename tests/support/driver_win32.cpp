@@ -254,7 +254,8 @@ struct BlitWindow::Platform {
     HDC memory = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ old = nullptr;
-    int width = 0, height = 0;
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0, stride = 0;
 };
 
 BlitWindow::BlitWindow(int width, int height, int imageWidth, int imageHeight)
@@ -275,6 +276,8 @@ BlitWindow::BlitWindow(int width, int height, int imageWidth, int imageHeight)
                                  nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     void* bits = nullptr;
     p.bitmap = winlayer::detail::makeDibSection(imageWidth, imageHeight, &bits);
+    p.pixels = static_cast<uint32_t*>(bits);
+    p.stride = imageWidth;
     std::fill_n(static_cast<uint32_t*>(bits), std::size_t(imageWidth) * std::size_t(imageHeight),
                 0x336699u);
     p.memory = ::CreateCompatibleDC(nullptr);
@@ -295,6 +298,14 @@ void BlitWindow::show() {
     HDC screen = ::GetDC(p.window);
     ::BitBlt(screen, 0, 0, p.width, p.height, p.memory, 0, 0, SRCCOPY);
     ::ReleaseDC(p.window, screen);
+}
+
+uint32_t* BlitWindow::pixels() {
+    return mPlatform->pixels;
+}
+
+int BlitWindow::stride() const {
+    return mPlatform->stride;
 }
 
 void activate(Plinket& button) {

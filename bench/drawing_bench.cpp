@@ -6,7 +6,7 @@
 // Wine. Each round runs every case once in a new random order; a ratio is the median of the
 // rounds' ratios, so that a slow moment of the machine falls on both sides of it.
 //
-//   drawing_bench [--quick] [--rounds=N] [--filter=TEXT]
+//   drawing_bench [--quick] [--rounds=N] [--filter=TEXT[,TEXT...]]   (cases naming any TEXT)
 #include "map/geometry.h"
 #include "mapwindow/form1.h"
 #include "palette/form2.h"
@@ -384,12 +384,23 @@ int main(int argc, char** argv) {
     {
         Editor editor;
         cases = makeCases(editor, paused);
-        if (!filter.empty())
+        if (!filter.empty()) {
+            std::vector<std::string> wanted;
+            for (std::size_t from = 0; from <= filter.size();) {
+                const std::size_t comma = std::min(filter.find(',', from), filter.size());
+                wanted.push_back(filter.substr(from, comma - from));
+                from = comma + 1;
+            }
             cases.erase(std::remove_if(cases.begin(), cases.end(),
                                        [&](const Case& c) {
-                                           return c.name.find(filter) == std::string::npos;
+                                           return std::none_of(wanted.begin(), wanted.end(),
+                                                               [&](const std::string& text) {
+                                                                   return c.name.find(text) !=
+                                                                          std::string::npos;
+                                                               });
                                        }),
                         cases.end());
+        }
         // How many iterations fill a round, from one warm-up run each.
         for (Case& c : cases) {
             c.note = c.prepare();

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -162,18 +163,36 @@ void showKept(winlayer::Form& form) {
     form.native().client()->showWholeKept();
 }
 
-struct BlitWindow::Platform final : QWidget {
+// A window of the map window's kind: the drawn area with a scroll bar right of it and one below.
+struct BlitWindow::Platform {
+    struct Canvas final : QWidget {
+        explicit Canvas(QImage& source)
+            : image(source) {
+            setAttribute(Qt::WA_OpaquePaintEvent);
+        }
+        void paintEvent(QPaintEvent* event) override {
+            QPainter(this).drawImage(event->rect(), image, event->rect());
+        }
+        QImage& image;
+    };
+
     Platform(int width, int height, int imageWidth, int imageHeight)
         : image(imageWidth, imageHeight, QImage::Format_RGB32) {
         image.fill(0x336699);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        resize(width, height);
-        QWidget::show();
+        auto* layout = new QGridLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        canvas = new Canvas(image);
+        canvas->setFixedSize(width, height);
+        layout->addWidget(canvas, 0, 0);
+        layout->addWidget(new QScrollBar(Qt::Vertical), 0, 1);
+        layout->addWidget(new QScrollBar(Qt::Horizontal), 1, 0);
+        window.show();
     }
-    void paintEvent(QPaintEvent* event) override {
-        QPainter(this).drawImage(event->rect(), image, event->rect());
-    }
+
     QImage image;
+    QWidget window;
+    Canvas* canvas = nullptr;
 };
 
 BlitWindow::BlitWindow(int width, int height, int imageWidth, int imageHeight)
@@ -182,7 +201,7 @@ BlitWindow::BlitWindow(int width, int height, int imageWidth, int imageHeight)
 }
 BlitWindow::~BlitWindow() = default;
 void BlitWindow::show() {
-    mPlatform->repaint();
+    mPlatform->canvas->repaint();
 }
 uint32_t* BlitWindow::pixels() {
     return reinterpret_cast<uint32_t*>(mPlatform->image.bits());

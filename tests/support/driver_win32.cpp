@@ -272,8 +272,15 @@ BlitWindow::BlitWindow(int width, int height, int imageWidth, int imageHeight)
     Platform& p = *mPlatform;
     p.width = width;
     p.height = height;
-    p.window = ::CreateWindowExW(0, name, L"Blit", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    // A window of the map window's kind: a frame, and scroll bars right of the client and below.
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_VISIBLE;
+    RECT frame{0, 0, width, height};
+    ::AdjustWindowRectEx(&frame, style, FALSE, 0); // which leaves out the scroll bars
+    frame.right += ::GetSystemMetrics(SM_CXVSCROLL);
+    frame.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
+    p.window = ::CreateWindowExW(0, name, L"Blit", style, 0, 0, frame.right - frame.left,
+                                 frame.bottom - frame.top, nullptr, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
     void* bits = nullptr;
     p.bitmap = winlayer::detail::makeDibSection(imageWidth, imageHeight, &bits);
     p.pixels = static_cast<uint32_t*>(bits);

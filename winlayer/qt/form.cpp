@@ -137,7 +137,11 @@ const QImage& ClientArea::keptImage() {
 
 void ClientArea::paintEvent(QPaintEvent* event) {
     // A paint that only shows what handlers already drew needs no Paint event of the form.
-    const bool onlyShowing = (event->region() - mToShow).isEmpty();
+    // (One rectangle on each side, as a show of what handlers drew has, needs no region built.)
+    const QRegion& asked = event->region();
+    const bool onlyShowing = asked.rectCount() == 1 && mToShow.rectCount() == 1
+                                 ? mToShow.boundingRect().contains(asked.boundingRect())
+                                 : (asked - mToShow).isEmpty();
     mToShow = QRegion();
     mAsked.clear();
     if (!onlyShowing) {
@@ -150,8 +154,9 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     const QRect kept = event->rect() & keptPart;
     if (!kept.isEmpty())
         painter.drawImage(kept, keptImage(), kept);
-    for (const QRect& beyond : QRegion(event->rect()) - keptPart)
-        painter.fillRect(beyond, palette().color(QPalette::Window));
+    if (!keptPart.contains(event->rect()))
+        for (const QRect& beyond : QRegion(event->rect()) - keptPart)
+            painter.fillRect(beyond, palette().color(QPalette::Window));
 }
 
 void ClientArea::resizeEvent(QResizeEvent* event) {

@@ -3,8 +3,9 @@
 # Pointer to pixel, on an Xvfb of its own: with the button held in the map window, the pointer
 # moved into a new cell (XTest, from outside the process) and the time until that cell's pixels
 # changed on the screen (bench/pixelwatch pointer). The editor against bench/pointer_bare, a
-# window that fills the cell and repaints it at once; interleaved rounds, the moves' medians and
-# the median of the rounds' ratios.
+# window that fills the cell and repaints it at once, shown with a tool window the palette's size
+# as the editor has its palette (a second top-level window alone costs about 15 us a move here);
+# interleaved rounds, the moves' medians and the median of the rounds' ratios.
 #
 #   bash bench/pointer.sh [--quick] [RUNS] [BINARY_DIR]     # RUNS defaults to 15
 #   bash bench/pointer.sh --wine [RUNS] [WIN64_BUILD_DIR]    # the Windows build under Wine
@@ -43,7 +44,7 @@ else
     build=${1:-$root/build}
     watch=$build/bench/pixelwatch
     editor=("$build/tilemap-editor")
-    bare=("$build/bench/pointer_bare")
+    bare=("$build/bench/pointer_bare" --palette)
     origin=(175 19)
 fi
 for program in "$watch" "${editor[-1]}" "${bare[0]}"; do

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The bare program for bench/pointer.sh: a 435 x 389 window "Form1" that, while the button is
 // held, fills the 39 x 39 cell under the pointer and repaints it at once (`repaint`, not
-// `update`), the least a Qt program does between a pointer move and that cell's pixels.
+// `update`), the least a Qt program does between a pointer move and that cell's pixels. With
+// --palette, also a 137 x 285 tool window "Form2", as the editor shows its palette.
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+
+#include <string>
 
 namespace {
 
@@ -50,5 +53,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     Cells window;
     window.show();
+    QWidget palette;
+    if (argc > 1 && std::string(argv[1]) == "--palette") {
+        palette.setWindowFlag(Qt::Tool);
+        palette.setWindowTitle(QStringLiteral("Form2"));
+        palette.resize(137, 285);
+        palette.show();
+    }
     return QApplication::exec();
 }

@@ -77,14 +77,17 @@ private:
     std::unique_ptr<Form1> mForm;
 };
 
-// The cells a painting drag goes through in the 435 x 389 client: every whole cell in view, row by
-// row, each row the other way from the one before, so that each move goes to the next cell.
-std::vector<std::pair<int, int>> paintPath() {
-    std::vector<std::pair<int, int>> cells;
-    for (int row = 0; row < 389 / kTile; ++row)
-        for (int step = 0; step < 435 / kTile; ++step)
-            cells.emplace_back(row % 2 ? 435 / kTile - 1 - step : step, row);
-    return cells;
+// The cell of a painting drag's move (0, 1, ...): the drag goes through every whole cell in the
+// 435 x 389 client, row by row, each row the other way from the one before, then again.
+std::pair<int, int> paintCell(std::size_t move) {
+    static const std::vector<std::pair<int, int>> cells = [] {
+        std::vector<std::pair<int, int>> path;
+        for (int row = 0; row < 389 / kTile; ++row)
+            for (int step = 0; step < 435 / kTile; ++step)
+                path.emplace_back(row % 2 ? 435 / kTile - 1 - step : step, row);
+        return path;
+    }();
+    return cells[move % cells.size()];
 }
 
 // Tiles of pixels, one after another, and an image to copy them into as wide as the kept image is
@@ -113,8 +116,7 @@ public:
 
     // One tile into the next cell of the painting path, as each painting move draws one.
     void copyAlongPath() {
-        static const std::vector<std::pair<int, int>> path = paintPath();
-        const auto [column, row] = path[mNext++ % path.size()];
+        const auto [column, row] = paintCell(mNext++);
         copyTile(mPixels.data(), column, row);
         sink = mTarget[mStride + 1];
     }
@@ -249,14 +251,13 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
                              return note;
                          },
                          [&editor, &paused](int iterations) {
-                             static const std::vector<std::pair<int, int>> path = paintPath();
                              const Form1Probe probe = editor.probe();
                              probe.painting() = true;
                              std::size_t move = 0;
                              inOneHandler(
                                  iterations,
                                  [&] {
-                                     const auto [column, row] = path[move++ % path.size()];
+                                     const auto [column, row] = paintCell(move++);
                                      probe.move(kTile * column + 19, kTile * row + 19,
                                                 winlayer::LeftButton);
                                  },

@@ -77,6 +77,11 @@ PixelRect united(const PixelRect& a, const PixelRect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
+bool holds(const PixelRect& outer, const PixelRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 // Whether the two rectangles' bounding rectangle covers no pixel outside them: one holds the
 // other, or they span the same rows and touch or overlap side by side, or the same columns and
 // touch or overlap one above the other.
@@ -85,11 +90,7 @@ bool joinsExactly(const PixelRect& a, const PixelRect& b) {
     const bool sameColumns = a.left == b.left && a.right == b.right;
     const bool rowsMeet = a.left <= b.right && b.left <= a.right;
     const bool columnsMeet = a.top <= b.bottom && b.top <= a.bottom;
-    const bool aHoldsB =
-        a.left <= b.left && a.top <= b.top && b.right <= a.right && b.bottom <= a.bottom;
-    const bool bHoldsA =
-        b.left <= a.left && b.top <= a.top && a.right <= b.right && a.bottom <= b.bottom;
-    return aHoldsB || bHoldsA || (sameRows && rowsMeet) || (sameColumns && columnsMeet);
+    return holds(a, b) || holds(b, a) || (sameRows && rowsMeet) || (sameColumns && columnsMeet);
 }
 
 PixelRect intersected(const PixelRect& a, const PixelRect& b) {
@@ -183,9 +184,9 @@ void KeptImage::addToShow(const PixelRect& rect) {
     if (rect.isEmpty())
         return;
     // Already to be shown, as a drag back over cells painted since the last showing is.
-    for (const PixelRect& part : mToShow)
-        if (intersected(part, rect) == rect)
-            return;
+    if (std::any_of(mToShow.begin(), mToShow.end(),
+                    [&rect](const PixelRect& part) { return holds(part, rect); }))
+        return;
     // A rectangle that joins one already there without covering more pixels takes its place, and
     // may then join another (a column of tiles, then the column beside it).
     PixelRect merged = rect;

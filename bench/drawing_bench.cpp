@@ -178,6 +178,13 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// Runs what is not to be timed, adding its time to paused.
+void untimed(std::chrono::nanoseconds& paused, const std::function<void()>& action) {
+    const Clock::time_point start = Clock::now();
+    action();
+    paused += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
+}
+
 // Runs iterations in batches, letting the window system's queue through between them; run, if
 // given, runs each batch, and after, if given, follows each outside the timed part.
 void inBatches(int iterations, const std::function<void()>& once, std::chrono::nanoseconds& paused,
@@ -292,13 +299,17 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
     // that much of an image shaped as the kept image is by then (819 x 819: it only grows) to a
     // window of that size; from an image only the client's size the blit reads rows that lie
     // closer together, which alone made it about a fifth faster.
+    // Each window is the active one while it is shown, as the map window is while the user paints
+    // (Qt works out an inactive window's colours at each paint, through the style).
     cases.push_back(Case{"ShowClient", [&editor] { return editor.resizeClient(435, 389); },
                          [&editor, &paused](int iterations) {
+                             untimed(paused, [&editor] { driver::activate(editor.form()); });
                              inBatches(
                                  iterations, [&editor] { driver::showKept(editor.form()); },
                                  paused);
                          }});
     cases.push_back(Case{"ShowBlit", makeBlit, [blit, &paused](int iterations) {
+                             untimed(paused, [&blit] { (*blit)->activate(); });
                              inBatches(
                                  iterations, [&blit] { (*blit)->show(); }, paused);
                          }});

@@ -86,6 +86,8 @@ void repaint(winlayer::Form& form);
 void update(winlayer::Form& form);
 // The backend's showing of the whole kept client image on the window, at once and with no Paint.
 void showKept(winlayer::Form& form);
+// Makes the form's window the active one, as a user's click on it does.
+void activate(winlayer::Form& form);
 
 // A bare window of the map window's kind (a client of the given size with a scroll bar right of
 // it and one below) showing the top-left part of an image, of its client's size, the platform's
@@ -99,6 +101,8 @@ public:
     BlitWindow(const BlitWindow&) = delete;
     BlitWindow& operator=(const BlitWindow&) = delete;
     void show();
+    // Makes it the active window.
+    void activate();
     // The image's pixels, 0xffRRGGBB, stride() a row; shown at the next show().
     uint32_t* pixels();
     int stride() const;

@@ -163,6 +163,17 @@ void showKept(winlayer::Form& form) {
     form.native().client()->showWholeKept();
 }
 
+namespace {
+void activateWindow(QWidget& window) {
+    window.activateWindow();
+    settle();
+}
+} // namespace
+
+void activate(winlayer::Form& form) {
+    activateWindow(form.native());
+}
+
 // A window of the map window's kind: the drawn area with a scroll bar right of it and one below.
 struct BlitWindow::Platform {
     struct Canvas final : QWidget {
@@ -202,6 +213,9 @@ BlitWindow::BlitWindow(int width, int height, int imageWidth, int imageHeight)
 BlitWindow::~BlitWindow() = default;
 void BlitWindow::show() {
     mPlatform->canvas->repaint();
+}
+void BlitWindow::activate() {
+    activateWindow(mPlatform->window);
 }
 uint32_t* BlitWindow::pixels() {
     return reinterpret_cast<uint32_t*>(mPlatform->image.bits());

@@ -249,6 +249,17 @@ void showKept(winlayer::Form& form) {
     form.native().showWholeKept();
 }
 
+namespace {
+void activateWindow(HWND window) {
+    ::SetForegroundWindow(window);
+    settle();
+}
+} // namespace
+
+void activate(winlayer::Form& form) {
+    activateWindow(winlayer::win32::window(form));
+}
+
 struct BlitWindow::Platform {
     HWND window = nullptr;
     HDC memory = nullptr;
@@ -305,6 +316,10 @@ void BlitWindow::show() {
     HDC screen = ::GetDC(p.window);
     ::BitBlt(screen, 0, 0, p.width, p.height, p.memory, 0, 0, SRCCOPY);
     ::ReleaseDC(p.window, screen);
+}
+
+void BlitWindow::activate() {
+    activateWindow(mPlatform->window);
 }
 
 uint32_t* BlitWindow::pixels() {

@@ -43,8 +43,12 @@ int modifierKeys(Qt::KeyboardModifiers modifiers) {
     return result;
 }
 
-// Enough for the cells a drag paints between two paints; past it Qt is asked for each.
-constexpr std::size_t kMaxAsked = 16;
+// Whether inner (not empty) lies inside outer; inline, where QRect::contains is a call into Qt,
+// at every paint.
+bool holds(const QRect& outer, const QRect& inner) {
+    return outer.left() <= inner.left() && outer.top() <= inner.top() &&
+           outer.right() >= inner.right() && outer.bottom() >= inner.bottom();
+}
 
 PointF positionOf(const QMouseEvent* event) {
     return {event->position().x(), event->position().y()};
@@ -97,18 +101,17 @@ void ClientArea::finishDrawing(bool handlerFailed) {
     case KeptView::Show::Nothing:
         break;
     case KeptView::Show::Drawn:
-        for (const PixelRect& rect : mView.image().toShow()) {
-            const auto inside = [&rect](const PixelRect& asked) {
-                return asked.left <= rect.left && asked.top <= rect.top &&
-                       asked.right >= rect.right && asked.bottom >= rect.bottom;
-            };
-            if (std::any_of(mAsked.begin(), mAsked.end(), inside))
+        for (const PixelRect& pixels : mView.image().toShow()) {
+            const QRect rect(QPoint(pixels.left, pixels.top),
+                             QPoint(pixels.right - 1, pixels.bottom - 1));
+            // Enough for the cells a drag paints between two paints; past them Qt may be asked
+            // again for a cell already asked for.
+            const qsizetype scanned = std::min(mToShow.size(), kKeptAsked);
+            if (std::any_of(mToShow.begin(), mToShow.begin() + scanned,
+                            [&rect](const QRect& asked) { return holds(asked, rect); }))
                 continue;
-            const QRect shown(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-            mToShow += shown;
-            update(shown);
-            if (mAsked.size() < kMaxAsked)
-                mAsked.push_back(rect);
+            mToShow.push_back(rect);
+            update(rect);
         }
         mView.image().clearToShow();
         break;
@@ -121,29 +124,45 @@ void ClientArea::finishDrawing(bool handlerFailed) {
 
 void ClientArea::showWholeKept() {
     const QRect kept(0, 0, mView.image().width(), mView.image().height());
-    mToShow += kept;
+    mToShow.push_back(kept);
     repaint(kept);
+}
+
+QRegion ClientArea::toShow() const {
+    QRegion region;
+    for (const QRect& rect : mToShow)
+        region += rect;
+    return region;
+}
+
+bool ClientArea::onlyShows(const QRect& bounds, const QRegion& asked) const {
+    if (bounds.isEmpty())
+        return true;
+    // What is asked lies inside its bounding rectangle: one shown rectangle holding that, as
+    // with a show of what handlers drew, needs no region built.
+    if (std::any_of(mToShow.begin(), mToShow.end(),
+                    [&bounds](const QRect& shown) { return holds(shown, bounds); }))
+        return true;
+    return !mToShow.isEmpty() && (asked - toShow()).isEmpty();
 }
 
 const QImage& ClientArea::keptImage() {
     const KeptImage& kept = mView.image();
-    const auto* pixels = reinterpret_cast<const uchar*>(kept.pixels());
-    if (mKeptImage.constBits() != pixels || mKeptImage.width() != kept.stride() ||
-        mKeptImage.height() != kept.capacityHeight())
-        mKeptImage = QImage(pixels, kept.stride(), kept.capacityHeight(),
-                            qsizetype(kept.stride()) * 4, QImage::Format_RGB32);
+    if (mKeptImageOf.pixels != kept.pixels() || mKeptImageOf.stride != kept.stride() ||
+        mKeptImageOf.rows != kept.capacityHeight()) {
+        mKeptImage =
+            QImage(reinterpret_cast<const uchar*>(kept.pixels()), kept.stride(),
+                   kept.capacityHeight(), qsizetype(kept.stride()) * 4, QImage::Format_RGB32);
+        mKeptImageOf = {kept.pixels(), kept.stride(), kept.capacityHeight()};
+    }
     return mKeptImage;
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
     // A paint that only shows what handlers already drew needs no Paint event of the form.
-    // (One rectangle on each side, as a show of what handlers drew has, needs no region built.)
-    const QRegion& asked = event->region();
-    const bool onlyShowing = asked.rectCount() == 1 && mToShow.rectCount() == 1
-                                 ? mToShow.boundingRect().contains(asked.boundingRect())
-                                 : (asked - mToShow).isEmpty();
-    mToShow = QRegion();
-    mAsked.clear();
+    const QRect asked = event->rect();
+    const bool onlyShowing = onlyShows(asked, event->region());
+    mToShow.clear();
     if (!onlyShowing) {
         mView.setInPaint(true);
         FormEvents::paint(mForm);
@@ -151,18 +170,20 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     const QRect keptPart(0, 0, mView.image().width(), mView.image().height());
-    const QRect kept = event->rect() & keptPart;
+    if (holds(keptPart, asked)) {
+        painter.drawImage(asked, keptImage(), asked);
+        return;
+    }
+    const QRect kept = asked & keptPart;
     if (!kept.isEmpty())
         painter.drawImage(kept, keptImage(), kept);
-    if (!keptPart.contains(event->rect()))
-        for (const QRect& beyond : QRegion(event->rect()) - keptPart)
-            painter.fillRect(beyond, palette().color(QPalette::Window));
+    for (const QRect& beyond : QRegion(asked) - keptPart)
+        painter.fillRect(beyond, palette().color(QPalette::Window));
 }
 
 void ClientArea::resizeEvent(QResizeEvent* event) {
     mView.image().resizeClient(event->size().width(), event->size().height());
-    mToShow = QRegion();
-    mAsked.clear();
+    mToShow.clear();
     FormEvents::resize(mForm);
 }
 
@@ -171,8 +192,7 @@ void ClientArea::changeEvent(QEvent* event) {
     // background, and the form draws its view again over it; its pictures keep their colours.
     if (event->type() == QEvent::PaletteChange) {
         mView.image().setBackground(palette().color(QPalette::Window).rgb());
-        mToShow = QRegion();
-        mAsked.clear();
+        mToShow.clear();
         update();
     }
     QWidget::changeEvent(event);
@@ -208,8 +228,10 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
 void ClientArea::showDrawnNow() {
     // What a pointer handler drew is on the screen before the next event is read, as in a
     // program that paints under the pointer (bench/pointer.sh).
-    if (!mToShow.isEmpty())
-        repaint(mToShow);
+    if (mToShow.size() == 1)
+        repaint(mToShow.front());
+    else if (!mToShow.empty())
+        repaint(toShow());
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {

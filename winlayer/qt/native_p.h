@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRegion>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <memory>
@@ -54,10 +55,10 @@ namespace detail {
 //
 // How what is drawn reaches the screen:
 // - mView's image is the view; every picture a handler draws goes into it at once.
-// - Drawn outside Paint, the picture's rectangle is added to mToShow; when the outermost handler
-//   returns, finishDrawing asks Qt to show that region, and the paint event that follows only
-//   copies it from the image, without running Paint. After the pointer's handlers that paint
-//   comes at once (repaint), not from the event loop.
+// - Drawn outside Paint, the picture's rectangle is added to the image's region to show; when
+//   the outermost handler returns, finishDrawing asks Qt to show those rectangles (mToShow), and
+//   the paint event that follows only copies them from the image, without running Paint. After
+//   the pointer's handlers that paint comes at once (repaint), not from the event loop.
 // - Any other paint event (exposure, resize) runs the form's Paint first, which redraws it.
 // - mView: when a handler failed part-way through drawing, so that the image lacks what it did not
 //   get to, the next handler that draws successfully asks for a whole repaint (running Paint).
@@ -92,6 +93,10 @@ protected:
 
 private:
     void showDrawnNow();
+    QRegion toShow() const;
+    // Whether a paint of asked (bounds: its bounding rectangle) only shows what handlers drew
+    // since the last paint.
+    bool onlyShows(const QRect& bounds, const QRegion& asked) const;
     // The kept image's memory as an image Qt can draw from; made anew only when the memory is.
     const QImage& keptImage();
 
@@ -100,10 +105,16 @@ private:
     bool mCanvas = false;
     KeptView mView;
     QImage mKeptImage;
-    QRegion mToShow;
-    // Some of the rectangles in mToShow, to skip asking Qt again for one it is already to show
-    // (a drag back and forth between two cells before the next paint).
-    std::vector<PixelRect> mAsked;
+    struct {
+        const uint32_t* pixels = nullptr;
+        int stride = 0;
+        int rows = 0;
+    } mKeptImageOf; // what mKeptImage wraps
+    // What Qt was asked to show since the last paint; a drag back and forth between two cells
+    // before the next paint asks for each once. Rectangles in the object, not a region, which
+    // is made on the heap at every paint: most paints show one cell or the whole view.
+    static constexpr qsizetype kKeptAsked = 16;
+    QVarLengthArray<QRect, kKeptAsked> mToShow;
     std::optional<PointF> mLastPointer;
 };
 

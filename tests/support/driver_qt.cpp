@@ -165,7 +165,8 @@ void showKept(winlayer::Form& form) {
 
 namespace {
 void activateWindow(QWidget& window) {
-    window.activateWindow();
+    // As the window manager does at a click; QWidget::activateWindow would raise it too.
+    window.windowHandle()->requestActivate();
     settle();
 }
 } // namespace

@@ -111,7 +111,8 @@ void ClientArea::finishDrawing(bool handlerFailed) {
                             [&rect](const QRect& asked) { return holds(asked, rect); }))
                 continue;
             mToShow.push_back(rect);
-            update(rect);
+            if (!mShowingAfterHandlers)
+                update(rect);
         }
         mView.image().clearToShow();
         break;
@@ -201,9 +202,10 @@ void ClientArea::changeEvent(QEvent* event) {
 void ClientArea::mousePressEvent(QMouseEvent* event) {
     const PointF position = positionOf(event);
     mLastPointer = position;
-    FormEvents::pointerPress(mForm, pointerButtons(event->button()),
-                             modifierKeys(event->modifiers()), position.x, position.y);
-    showDrawnNow();
+    showingAfter([&] {
+        FormEvents::pointerPress(mForm, pointerButtons(event->button()),
+                                 modifierKeys(event->modifiers()), position.x, position.y);
+    });
 }
 
 void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -215,19 +217,24 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
     const PointF position = positionOf(event);
     const int buttons = pointerButtons(event->buttons());
     const int modifiers = modifierKeys(event->modifiers());
-    if (buttons != 0 && mLastPointer) {
-        for (const PointF& point : pointerPath(*mLastPointer, position))
-            FormEvents::pointerMove(mForm, buttons, modifiers, point.x, point.y);
-    } else {
-        FormEvents::pointerMove(mForm, buttons, modifiers, position.x, position.y);
-    }
+    showingAfter([&] {
+        if (buttons != 0 && mLastPointer) {
+            for (const PointF& point : pointerPath(*mLastPointer, position))
+                FormEvents::pointerMove(mForm, buttons, modifiers, point.x, point.y);
+        } else {
+            FormEvents::pointerMove(mForm, buttons, modifiers, position.x, position.y);
+        }
+    });
     mLastPointer = position;
-    showDrawnNow();
 }
 
-void ClientArea::showDrawnNow() {
+template <typename Handlers> void ClientArea::showingAfter(const Handlers& handlers) {
     // What a pointer handler drew is on the screen before the next event is read, as in a
-    // program that paints under the pointer (bench/pointer.sh).
+    // program that paints under the pointer (bench/pointer.sh); Qt is not also asked to show it
+    // later, which would wake the event loop once more before the paint.
+    mShowingAfterHandlers = true;
+    handlers();
+    mShowingAfterHandlers = false;
     if (mToShow.size() == 1)
         repaint(mToShow.front());
     else if (!mToShow.empty())

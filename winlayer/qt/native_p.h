@@ -92,7 +92,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void showDrawnNow();
+    // Runs pointer handlers, then shows at once what they drew.
+    template <typename Handlers> void showingAfter(const Handlers& handlers);
     QRegion toShow() const;
     // Whether a paint of asked (bounds: its bounding rectangle) only shows what handlers drew
     // since the last paint.
@@ -116,6 +117,7 @@ private:
     static constexpr qsizetype kKeptAsked = 16;
     QVarLengthArray<QRect, kKeptAsked> mToShow;
     std::optional<PointF> mLastPointer;
+    bool mShowingAfterHandlers = false;
 };
 
 } // namespace detail

@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -163,8 +165,12 @@ void Application::Native::applyIdentity(const Identity& identity) {
     if (!identity.version.empty())
         QCoreApplication::setApplicationVersion(QString::fromStdString(identity.version));
     QIcon icon;
-    for (const std::string& resource : identity.iconResources)
-        icon.addFile(QStringLiteral(":/") + QString::fromStdString(resource));
+    for (const std::string& resource : identity.iconResources) {
+        const QImage image =
+            detail::readResourceImage(QStringLiteral(":/") + QString::fromStdString(resource));
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
 }

@@ -51,6 +51,10 @@ private:
 
 namespace detail {
 
+// An image embedded in the program (":/name"), read by the format its suffix names; null if it
+// cannot be read.
+QImage readResourceImage(const QString& path);
+
 // The client area: keeps an image of everything drawn on it and shows that image.
 //
 // How what is drawn reaches the screen:

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/keptimage_p.h"
+#include "winlayer/qt/native_p.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -10,13 +11,17 @@
 
 namespace winlayer::detail {
 
-Picture::Data decodeResource(const std::string& name) {
-    const QString path = QStringLiteral(":/") + QString::fromStdString(name);
-    // Read by the format its suffix names: letting Qt guess would load every image plugin
-    // installed to ask each whether it reads that format.
+QImage readResourceImage(const QString& path) {
+    // Letting Qt guess the format would load every image plugin installed to ask each whether it
+    // reads it (QIcon::addFile does).
     QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
     reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+    return reader.read();
+}
+
+Picture::Data decodeResource(const std::string& name) {
+    const QString path = QStringLiteral(":/") + QString::fromStdString(name);
+    const QImage image = readResourceImage(path).convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         throw std::runtime_error("cannot read the picture " + path.toStdString());
     // Format_RGB32 is the kept images' format: its rows are copied as they are.

@@ -167,6 +167,7 @@ const Ratio kRatios[] = {
     {"DrawMap, 143 tiles / raw copy", "DrawMap/143", "RawCopy/143", 1.15},
     {"one painted cell / raw copy of a tile", "PaintCell", "RawCopy/1", 1.5},
     {"showing the client / platform's blit", "ShowClient", "ShowBlit", 1.0},
+    {"a second bare window / the first", "ShowBlitAgain", "ShowBlit", 0},
     {"LoadMapFile / fopen+fread+fclose", "LoadMapFile", "ReadFile", 0},
     {"DrawMap 0x0 / 819x819", "DrawMapSize/0x0", "DrawMapSize/819x819", 0},
     {"DrawMap 435x389 / 819x819", "DrawMapSize/435x389", "DrawMapSize/819x819", 0},
@@ -275,13 +276,17 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
     // The limit for a painted cell copies into a bare window's image and shows it after each
     // batch, as the map window shows its own: a copy into memory that nothing reads stays in the
     // processor's caches, the program's does not (under Wine about a quarter faster).
-    auto blit = std::make_shared<std::unique_ptr<driver::BlitWindow>>();
-    const auto makeBlit = [blit] {
-        if (!*blit)
-            *blit = std::make_unique<driver::BlitWindow>(435, 389, tilemap::kMapPixels,
-                                                         tilemap::kMapPixels);
-        return std::string();
+    using SharedBlit = std::shared_ptr<std::unique_ptr<driver::BlitWindow>>;
+    const auto blitMaker = [](const SharedBlit& window) {
+        return [window] {
+            if (!*window)
+                *window = std::make_unique<driver::BlitWindow>(435, 389, tilemap::kMapPixels,
+                                                               tilemap::kMapPixels);
+            return std::string();
+        };
     };
+    auto blit = std::make_shared<std::unique_ptr<driver::BlitWindow>>();
+    const auto makeBlit = blitMaker(blit);
     auto rawOne = std::make_shared<std::unique_ptr<RawTiles>>();
     cases.push_back(Case{"RawCopy/1",
                          [makeBlit, blit, rawOne] {
@@ -309,11 +314,18 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
                                  iterations, [&editor] { driver::showKept(editor.form()); },
                                  paused);
                          }});
-    cases.push_back(Case{"ShowBlit", makeBlit, [blit, &paused](int iterations) {
-                             untimed(paused, [&blit] { (*blit)->activate(); });
-                             inBatches(
-                                 iterations, [&blit] { (*blit)->show(); }, paused);
-                         }});
+    const auto showBlit = [&paused](const SharedBlit& window) {
+        return [window, &paused](int iterations) {
+            untimed(paused, [&window] { (*window)->activate(); });
+            inBatches(
+                iterations, [&window] { (*window)->show(); }, paused);
+        };
+    };
+    cases.push_back(Case{"ShowBlit", makeBlit, showBlit(blit)});
+    // A second bare window, the same as the first: what this machine's noise alone makes of two
+    // equal programs (each image lies elsewhere in memory), to read the showing ratio against.
+    auto secondBlit = std::make_shared<std::unique_ptr<driver::BlitWindow>>();
+    cases.push_back(Case{"ShowBlitAgain", blitMaker(secondBlit), showBlit(secondBlit)});
     cases.push_back(Case{"LoadMapFile", [] { return std::string(); },
                          [&editor](int iterations) {
                              const std::string path = editor.mapPath();

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <istream>
-#include <streambuf>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -52,11 +52,38 @@ MapFileError readFailed(const std::string& fileName, int32_t row) {
                         row, 0);
 }
 
+// Where the line reader's bytes come from: fills up to count bytes, fewer only at the end, or
+// returns nothing when reading failed.
+class ByteSource {
+public:
+    virtual std::optional<std::size_t> read(char* into, std::size_t count) = 0;
+
+protected:
+    ~ByteSource() = default;
+};
+
+class StreamSource final : public ByteSource {
+public:
+    explicit StreamSource(std::istream& in)
+        : mIn(in) {}
+
+    std::optional<std::size_t> read(char* into, std::size_t count) override {
+        mIn.read(into, static_cast<std::streamsize>(count));
+        // A failing stream buffer loses the count of what it had read, so the whole chunk goes.
+        if (mIn.bad())
+            return std::nullopt;
+        return static_cast<std::size_t>(mIn.gcount());
+    }
+
+private:
+    std::istream& mIn;
+};
+
 // Splits a stream into lines while holding only one chunk and the first 21 bytes of the
 // current line, so that a file with a gigabyte-long line costs no more memory than any other.
 class LineReader {
 public:
-    LineReader(std::istream& in, const std::string& fileName)
+    LineReader(ByteSource& in, const std::string& fileName)
         : mIn(in)
         , mFileName(fileName)
         , mChunk(kReadChunkBytes) {}
@@ -71,7 +98,7 @@ private:
     bool fillChunk(int32_t row);
     void keep(const char* begin, const char* end);
 
-    std::istream& mIn;
+    ByteSource& mIn;
     const std::string& mFileName;
     std::vector<char> mChunk;
     const char* mNext = nullptr;
@@ -118,13 +145,12 @@ bool LineReader::fillChunk(int32_t row) {
     if (mAtEnd) {
         return false;
     }
-    mIn.read(mChunk.data(), static_cast<std::streamsize>(mChunk.size()));
-    // A failing stream buffer loses the count of what it had read, so the whole chunk goes.
-    if (mIn.bad()) {
+    const std::optional<std::size_t> read = mIn.read(mChunk.data(), mChunk.size());
+    if (!read) {
         throw readFailed(mFileName, row);
     }
-    const auto count = static_cast<std::size_t>(mIn.gcount());
-    mAtEnd = !mIn;
+    const std::size_t count = *read;
+    mAtEnd = count < mChunk.size();
     mNext = mChunk.data();
     mEnd = mNext + count;
     return count > 0;
@@ -147,45 +173,45 @@ MapFileError cellWithoutCharacter(const std::string& fileName, int32_t column, i
                         row, column);
 }
 
-// Hands the reader the bytes of a file, at most limit of them. A read error or a file that goes
-// on past the limit can only look like the end of the stream to the reader, so both are noted.
-class FileBuffer : public std::streambuf {
+// Hands the reader the bytes of a file, at most limit of them; a read error or a file that goes
+// on past the limit is noted for the message. Not a stream buffer: making the first of those sets
+// up the C++ library's locales, some hundreds of KiB of memory at start-up.
+class FileSource final : public ByteSource {
 public:
-    FileBuffer(detail::InputFile& file, std::uint64_t limit)
+    FileSource(detail::InputFile& file, std::uint64_t limit)
         : mFile(file)
-        , mLeft(limit)
-        , mBuffer(kReadChunkBytes) {}
+        , mLeft(limit) {}
 
     bool pastLimit() const { return mPastLimit; }
     const std::error_code& failure() const { return mFailure; }
 
-protected:
-    int_type underflow() override {
-        if (mLeft == 0) {
-            char probe = 0;
-            std::error_code ignored;
-            mPastLimit = mFile.read(&probe, 1, ignored) > 0;
-            return traits_type::eof();
+    std::optional<std::size_t> read(char* into, std::size_t count) override {
+        std::size_t done = 0;
+        while (done < count) {
+            if (mLeft == 0) {
+                char probe = 0;
+                std::error_code ignored;
+                mPastLimit = mFile.read(&probe, 1, ignored) > 0;
+                break;
+            }
+            const std::size_t got = mFile.read(
+                into + done, static_cast<std::size_t>(std::min<std::uint64_t>(count - done, mLeft)),
+                mFailure);
+            if (mFailure) {
+                return std::nullopt;
+            }
+            if (got == 0) {
+                break;
+            }
+            mLeft -= got;
+            done += got;
         }
-        const std::size_t count = mFile.read(
-            mBuffer.data(),
-            static_cast<std::size_t>(std::min<std::uint64_t>(mBuffer.size(), mLeft)), mFailure);
-        if (mFailure) {
-            // The stream turns this into its bad state, which the reader reports.
-            throw std::system_error(mFailure);
-        }
-        if (count == 0) {
-            return traits_type::eof();
-        }
-        mLeft -= count;
-        setg(mBuffer.data(), mBuffer.data(), mBuffer.data() + count);
-        return traits_type::to_int_type(mBuffer.front());
+        return done;
     }
 
 private:
     detail::InputFile& mFile;
     std::uint64_t mLeft;
-    std::vector<char> mBuffer;
     bool mPastLimit = false;
     std::error_code mFailure;
 };
@@ -197,6 +223,23 @@ MapFileError tooLarge(const std::string& fileName, std::uint64_t size) {
     return MapFileError("cannot open " + fileName + " for reading: it is " + gigabytes +
                         " GB; a map file is at most " + std::to_string(kMapFileLimitBytes) +
                         " bytes");
+}
+
+// Reads the lines into map, as readMap describes.
+void readLines(ByteSource& in, TileMap& map, const std::string& fileName) {
+    LineReader reader(in, fileName);
+    for (int32_t row = 0; row < kMapCells; ++row) {
+        if (!reader.readLine(row)) {
+            throw tooFewLines(fileName, row);
+        }
+        const std::string_view line = reader.line();
+        for (std::size_t column = 0; column < line.size(); ++column) {
+            map.setCell(static_cast<int32_t>(column), row, cellFromCharacter(line[column]));
+        }
+        if (line.size() < kMapCells) {
+            throw lineTooShort(fileName, row, line.size());
+        }
+    }
 }
 
 } // namespace
@@ -215,19 +258,8 @@ void readMap(std::istream& in, TileMap& map, const std::string& fileName) {
     if (!in) {
         throw MapFileError(fileName + ": the stream cannot be read");
     }
-    LineReader reader(in, fileName);
-    for (int32_t row = 0; row < kMapCells; ++row) {
-        if (!reader.readLine(row)) {
-            throw tooFewLines(fileName, row);
-        }
-        const std::string_view line = reader.line();
-        for (std::size_t column = 0; column < line.size(); ++column) {
-            map.setCell(static_cast<int32_t>(column), row, cellFromCharacter(line[column]));
-        }
-        if (line.size() < kMapCells) {
-            throw lineTooShort(fileName, row, line.size());
-        }
-    }
+    StreamSource source(in);
+    readLines(source, map, fileName);
 }
 
 void loadMapFile(TileMap& map, const std::filesystem::path& path) {
@@ -236,19 +268,18 @@ void loadMapFile(TileMap& map, const std::filesystem::path& path) {
     if (file.size() > kMapFileLimitBytes) {
         throw tooLarge(fileName, file.size());
     }
-    FileBuffer buffer(file, kMapFileLimitBytes);
-    std::istream in(&buffer);
+    FileSource source(file, kMapFileLimitBytes);
     try {
-        readMap(in, map, fileName);
+        readLines(source, map, fileName);
     } catch (const MapFileError& error) {
-        if (buffer.pastLimit()) {
+        if (source.pastLimit()) {
             throw MapFileError(fileName + ": reading stopped after " +
                                    std::to_string(kMapFileLimitBytes) +
                                    " bytes; a map file is at most that long",
                                error.row(), error.column());
         }
-        if (buffer.failure()) {
-            throw MapFileError(error.what() + (": " + buffer.failure().message()), error.row(),
+        if (source.failure()) {
+            throw MapFileError(error.what() + (": " + source.failure().message()), error.row(),
                                error.column());
         }
         throw;

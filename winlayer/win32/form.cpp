@@ -110,17 +110,15 @@ uint32_t backgroundPixel() {
            GetBValue(face);
 }
 
-// A kept image's memory: a 32-bit DIB section, selected into the form's memory context as it is
-// made (so that the one it replaces is free to go), and shown from there.
+// A kept image's memory: a 32-bit DIB section, shown straight from its pixels.
 class DibMemory final : public detail::PixelMemory {
 public:
-    DibMemory(HDC context, int width, int height) {
+    DibMemory(int width, int height) {
         void* bits = nullptr;
         mBitmap = detail::makeDibSection(width, height, &bits);
         if (!mBitmap)
             throw std::runtime_error("cannot make the window's image");
         mPixels = static_cast<uint32_t*>(bits);
-        ::SelectObject(context, mBitmap);
     }
     ~DibMemory() override { ::DeleteObject(mBitmap); }
     DibMemory(const DibMemory&) = delete;
@@ -173,11 +171,8 @@ void quitEvents(int status) {
 
 Form::Native::Native(Form& form, const FormDefinition& definition)
     : mForm(form)
-    , mKeptDc(::CreateCompatibleDC(nullptr))
-    , mOldBitmap(::GetCurrentObject(mKeptDc, OBJ_BITMAP))
-    , mView(backgroundPixel(), [this](int width, int height) {
-        return std::make_unique<DibMemory>(mKeptDc, width, height);
-    }) {
+    , mView(backgroundPixel(),
+            [](int width, int height) { return std::make_unique<DibMemory>(width, height); }) {
     // Only the part drawing can reach is kept; beyond it the window shows the background.
     mView.image().setLimit(definition.drawnWidth, definition.drawnHeight);
     const wchar_t* windowClass =
@@ -203,9 +198,6 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
 Form::Native::~Native() {
     if (mWindow)
         ::DestroyWindow(mWindow);
-    // The DIB section goes with mView, after this: it must not be selected then.
-    ::SelectObject(mKeptDc, mOldBitmap);
-    ::DeleteDC(mKeptDc);
 }
 
 SIZE Form::Native::windowSizeFor(int clientWidth, int clientHeight) const {
@@ -291,14 +283,15 @@ void Form::Native::finishDrawing(bool handlerFailed) {
     // Shown at once, straight from the kept image: no Paint is needed for it.
     HDC screen = ::GetDC(mWindow);
     for (const detail::PixelRect& part : image.toShow())
-        detail::showKept(screen, mKeptDc, RECT{part.left, part.top, part.right, part.bottom});
+        detail::showKept(screen, image, RECT{part.left, part.top, part.right, part.bottom});
     ::ReleaseDC(mWindow, screen);
     image.clearToShow();
 }
 
 void Form::Native::showWholeKept() {
     HDC screen = ::GetDC(mWindow);
-    detail::showKept(screen, mKeptDc, RECT{0, 0, mView.image().width(), mView.image().height()});
+    detail::showKept(screen, mView.image(),
+                     RECT{0, 0, mView.image().width(), mView.image().height()});
     ::ReleaseDC(mWindow, screen);
 }
 
@@ -322,7 +315,7 @@ void Form::Native::showArea(HDC screen, const RECT& area) const {
     const detail::KeptImage& image = mView.image();
     RECT kept{0, 0, image.width(), image.height()};
     if (::IntersectRect(&kept, &kept, &logical))
-        detail::showKept(screen, mKeptDc, kept);
+        detail::showKept(screen, image, kept);
     // Beyond the kept image: the background.
     const auto keptRight = static_cast<LONG>(detail::toDevice(image.width()));
     const auto keptBottom = static_cast<LONG>(detail::toDevice(image.height()));

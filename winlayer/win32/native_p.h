@@ -85,9 +85,9 @@ inline int toLogical(int device) {
 // each, top-left corner at device position (x, y).
 void drawPicture(HDC context, const Picture& picture, int x, int y);
 
-// Copies the logical rectangle part of a kept image (selected into kept) to the same place of
-// the window's device context, each pixel a whole block.
-void showKept(HDC screen, HDC kept, const RECT& part);
+// Copies the logical rectangle part of a kept image to the same place of the window's device
+// context, each pixel a whole block.
+void showKept(HDC screen, const KeptImage& image, const RECT& part);
 
 // The header of a 32-bit image of this size, top row first, as the kept image and pictures are.
 BITMAPINFO topDownInfo(int width, int height);
@@ -127,7 +127,7 @@ bool declinesActivation(const Form& form, LPARAM mouseActivate);
 } // namespace detail
 
 // The form's top-level window. Its client area keeps an image of everything drawn on it (mView's,
-// whose memory is a DIB section selected into mKeptDc) and shows that image.
+// whose memory is a DIB section) and shows that image.
 //
 // How what is drawn reaches the screen:
 // - every picture a handler draws goes into the kept image at once;
@@ -186,8 +186,6 @@ private:
     bool mFramePainted = false;
     int mClientWidth = 0;
     int mClientHeight = 0;
-    HDC mKeptDc = nullptr;
-    HGDIOBJ mOldBitmap = nullptr;
     detail::KeptView mView;
     int mButtonsHeld = 0;
     std::optional<PointF> mLastPointer;

@@ -211,18 +211,28 @@ HBITMAP makeDibSection(int width, int height, void** bits) {
     return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
-void showKept(HDC screen, HDC kept, const RECT& part) {
+void showKept(HDC screen, const KeptImage& image, const RECT& part) {
+    // Straight from the kept image's memory: under Wine a few percent faster than a BitBlt from a
+    // memory DC that holds its DIB section.
     const int factor = scale();
     const int width = part.right - part.left;
     const int height = part.bottom - part.top;
+    const BITMAPINFO info = topDownInfo(image.stride(), image.capacityHeight());
+    // The system takes the source rectangle by its lower edge, counted from the image's bottom,
+    // also for an image whose top row comes first.
+    const int fromBottom = image.capacityHeight() - part.bottom;
     if (factor == 1) {
-        ::BitBlt(screen, part.left, part.top, width, height, kept, part.left, part.top, SRCCOPY);
+        ::SetDIBitsToDevice(screen, part.left, part.top, static_cast<DWORD>(width),
+                            static_cast<DWORD>(height), part.left, fromBottom, 0,
+                            static_cast<UINT>(image.capacityHeight()), image.pixels(), &info,
+                            DIB_RGB_COLORS);
         return;
     }
     // COLORONCOLOR drops or repeats whole pixels, never blends them.
     const int oldMode = ::SetStretchBltMode(screen, COLORONCOLOR);
-    ::StretchBlt(screen, part.left * factor, part.top * factor, width * factor, height * factor,
-                 kept, part.left, part.top, width, height, SRCCOPY);
+    ::StretchDIBits(screen, part.left * factor, part.top * factor, width * factor, height * factor,
+                    part.left, fromBottom, width, height, image.pixels(), &info, DIB_RGB_COLORS,
+                    SRCCOPY);
     ::SetStretchBltMode(screen, oldMode);
 }
 

@@ -203,11 +203,11 @@ void inBatches(int iterations, const std::function<void()>& once, std::chrono::n
         else
             all();
         done += batch;
-        const Clock::time_point start = Clock::now();
-        if (after)
-            after();
-        driver::settle();
-        paused += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
+        untimed(paused, [&after] {
+            if (after)
+                after();
+            driver::settle();
+        });
     }
 }
 
@@ -307,19 +307,17 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
     // closer together, which alone made it about a fifth faster.
     // Each window is the active one while it is shown, as the map window is while the user paints
     // (Qt works out an inactive window's colours at each paint, through the style).
-    cases.push_back(Case{"ShowClient", [&editor] { return editor.resizeClient(435, 389); },
-                         [&editor, &paused](int iterations) {
-                             untimed(paused, [&editor] { driver::activate(editor.form()); });
-                             inBatches(
-                                 iterations, [&editor] { driver::showKept(editor.form()); },
-                                 paused);
-                         }});
-    const auto showBlit = [&paused](const SharedBlit& window) {
-        return [window, &paused](int iterations) {
-            untimed(paused, [&window] { (*window)->activate(); });
-            inBatches(
-                iterations, [&window] { (*window)->show(); }, paused);
+    const auto showing = [&paused](std::function<void()> activate, std::function<void()> show) {
+        return [activate, show, &paused](int iterations) {
+            untimed(paused, activate);
+            inBatches(iterations, show, paused);
         };
+    };
+    cases.push_back(Case{"ShowClient", [&editor] { return editor.resizeClient(435, 389); },
+                         showing([&editor] { driver::activate(editor.form()); },
+                                 [&editor] { driver::showKept(editor.form()); })});
+    const auto showBlit = [&showing](const SharedBlit& window) {
+        return showing([window] { (*window)->activate(); }, [window] { (*window)->show(); });
     };
     cases.push_back(Case{"ShowBlit", makeBlit, showBlit(blit)});
     // A second bare window, the same as the first: what this machine's noise alone makes of two

@@ -129,8 +129,9 @@ void KeptImage::resizeClient(int width, int height) {
 
 void KeptImage::setBackground(uint32_t background) {
     mBackground = background;
-    if (mPixels)
-        std::fill(mPixels, mPixels + std::size_t(mStride) * std::size_t(mCapacityHeight),
+    if (mMemory)
+        std::fill(mMemory->pixels(),
+                  mMemory->pixels() + std::size_t(mStride) * std::size_t(mCapacityHeight),
                   mBackground);
     mToShow.clear();
 }
@@ -147,7 +148,6 @@ void KeptImage::grow(int width, int height) {
                     mMemory->pixels() + std::size_t(row) * std::size_t(mStride),
                     std::size_t(mStride) * sizeof(uint32_t));
     mMemory = std::move(memory);
-    mPixels = mMemory->pixels();
     mStride = width;
     mCapacityHeight = height;
 }
@@ -155,14 +155,14 @@ void KeptImage::grow(int width, int height) {
 void KeptImage::fill(const PixelRect& rect) {
     if (rect.isEmpty())
         return;
-    uint32_t* row = mPixels + std::size_t(rect.top) * std::size_t(mStride);
+    uint32_t* row = mMemory->pixels() + std::size_t(rect.top) * std::size_t(mStride);
     for (int y = rect.top; y < rect.bottom; ++y, row += mStride)
         std::fill(row + rect.left, row + rect.right, mBackground);
 }
 
 PixelRect KeptImage::draw(const Picture& picture, int32_t x, int32_t y) {
     const Picture::Data* data = picture.data();
-    if (!data || !mPixels)
+    if (!data || !mMemory)
         return {};
     // In 64 bits: a position near either end of int32 plus a size must not wrap.
     const int64_t left = std::max<int64_t>(x, 0);
@@ -173,7 +173,8 @@ PixelRect KeptImage::draw(const Picture& picture, int32_t x, int32_t y) {
         return {};
     const uint32_t* source = data->pixels.data() + std::size_t(top - y) * std::size_t(data->width) +
                              std::size_t(left - x);
-    uint32_t* target = mPixels + std::size_t(top) * std::size_t(mStride) + std::size_t(left);
+    uint32_t* target =
+        mMemory->pixels() + std::size_t(top) * std::size_t(mStride) + std::size_t(left);
     copyPixels(target, std::size_t(mStride), source, std::size_t(data->width),
                std::size_t(right - left), std::size_t(bottom - top));
     return {int(left), int(top), int(right), int(bottom)};
@@ -216,7 +217,8 @@ void KeptImage::copy(const PixelRect& rect, uint32_t* target, int targetStride) 
     for (int y = part.top; y < part.bottom; ++y)
         std::memcpy(target + std::size_t(y - rect.top) * std::size_t(targetStride) +
                         std::size_t(part.left - rect.left),
-                    mPixels + std::size_t(y) * std::size_t(mStride) + std::size_t(part.left),
+                    mMemory->pixels() + std::size_t(y) * std::size_t(mStride) +
+                        std::size_t(part.left),
                     std::size_t(part.right - part.left) * sizeof(uint32_t));
 }
 

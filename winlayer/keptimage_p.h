@@ -82,7 +82,7 @@ public:
     int width() const { return mWidth; }
     int height() const { return mHeight; }
     // The memory: stride() pixels a row, capacityHeight() rows.
-    const uint32_t* pixels() const { return mPixels; }
+    const uint32_t* pixels() const { return mMemory ? mMemory->pixels() : nullptr; }
     int stride() const { return mStride; }
     int capacityHeight() const { return mCapacityHeight; }
     const PixelMemory* memory() const { return mMemory.get(); }
@@ -112,7 +112,6 @@ private:
     uint32_t mBackground;
     AllocatePixels mAllocate;
     std::unique_ptr<PixelMemory> mMemory;
-    uint32_t* mPixels = nullptr; // mMemory's, kept here: drawing and showing read it each time
     int mStride = 0;
     int mCapacityHeight = 0;
     int mLimitWidth = 0;

@@ -43,13 +43,6 @@ int modifierKeys(Qt::KeyboardModifiers modifiers) {
     return result;
 }
 
-// Whether inner (not empty) lies inside outer; inline, where QRect::contains is a call into Qt,
-// at every paint.
-bool holds(const QRect& outer, const QRect& inner) {
-    return outer.left() <= inner.left() && outer.top() <= inner.top() &&
-           outer.right() >= inner.right() && outer.bottom() >= inner.bottom();
-}
-
 PointF positionOf(const QMouseEvent* event) {
     return {event->position().x(), event->position().y()};
 }
@@ -108,7 +101,7 @@ void ClientArea::finishDrawing(bool handlerFailed) {
             // again for a cell already asked for.
             const qsizetype scanned = std::min(mToShow.size(), kKeptAsked);
             if (std::any_of(mToShow.begin(), mToShow.begin() + scanned,
-                            [&rect](const QRect& asked) { return holds(asked, rect); }))
+                            [&rect](const QRect& asked) { return asked.contains(rect); }))
                 continue;
             mToShow.push_back(rect);
             if (!mShowingAfterHandlers)
@@ -142,20 +135,18 @@ bool ClientArea::onlyShows(const QRect& bounds, const QRegion& asked) const {
     // What is asked lies inside its bounding rectangle: one shown rectangle holding that, as
     // with a show of what handlers drew, needs no region built.
     if (std::any_of(mToShow.begin(), mToShow.end(),
-                    [&bounds](const QRect& shown) { return holds(shown, bounds); }))
+                    [&bounds](const QRect& shown) { return shown.contains(bounds); }))
         return true;
     return !mToShow.isEmpty() && (asked - toShow()).isEmpty();
 }
 
 const QImage& ClientArea::keptImage() {
     const KeptImage& kept = mView.image();
-    if (mKeptImageOf.pixels != kept.pixels() || mKeptImageOf.stride != kept.stride() ||
-        mKeptImageOf.rows != kept.capacityHeight()) {
-        mKeptImage =
-            QImage(reinterpret_cast<const uchar*>(kept.pixels()), kept.stride(),
-                   kept.capacityHeight(), qsizetype(kept.stride()) * 4, QImage::Format_RGB32);
-        mKeptImageOf = {kept.pixels(), kept.stride(), kept.capacityHeight()};
-    }
+    const auto* pixels = reinterpret_cast<const uchar*>(kept.pixels());
+    if (mKeptImage.constBits() != pixels || mKeptImage.width() != kept.stride() ||
+        mKeptImage.height() != kept.capacityHeight())
+        mKeptImage = QImage(pixels, kept.stride(), kept.capacityHeight(),
+                            qsizetype(kept.stride()) * 4, QImage::Format_RGB32);
     return mKeptImage;
 }
 
@@ -171,7 +162,7 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     const QRect keptPart(0, 0, mView.image().width(), mView.image().height());
-    if (holds(keptPart, asked)) {
+    if (keptPart.contains(asked)) {
         painter.drawImage(asked, keptImage(), asked);
         return;
     }

@@ -110,11 +110,6 @@ private:
     bool mCanvas = false;
     KeptView mView;
     QImage mKeptImage;
-    struct {
-        const uint32_t* pixels = nullptr;
-        int stride = 0;
-        int rows = 0;
-    } mKeptImageOf; // what mKeptImage wraps
     // What Qt was asked to show since the last paint; a drag back and forth between two cells
     // before the next paint asks for each once. Rectangles in the object, not a region, which
     // is made on the heap at every paint: most paints show one cell or the whole view.

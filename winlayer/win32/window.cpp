@@ -217,6 +217,8 @@ void showKept(HDC screen, const KeptImage& image, const RECT& part) {
     const int factor = scale();
     const int width = part.right - part.left;
     const int height = part.bottom - part.top;
+    if (!image.pixels() || width <= 0 || height <= 0)
+        return;
     const BITMAPINFO info = topDownInfo(image.stride(), image.capacityHeight());
     // The system takes the source rectangle by its lower edge, counted from the image's bottom,
     // also for an image whose top row comes first.

@@ -591,12 +591,26 @@ class Session:
 
     def client_offset(self, window):
         if window not in self.client_offsets:
-            answer = subprocess.run(["wine", os.environ["TILEMAP_CLIENT_ORIGIN"], self.titles[window]],
-                                    env=self.environment(), stdin=subprocess.DEVNULL, capture_output=True,
-                                    text=True, timeout=WAIT_SECONDS)
-            if answer.returncode != 0:
-                raise Failure(f"cannot find the client area of {self.titles[window]}: {answer.stderr}")
-            x, y = map(int, answer.stdout.split())
+            # Asked again while it fails: once in a CI run the window the X server already showed
+            # was not found by its caption yet; what the last answer said goes into the failure.
+            answers = []
+
+            def origin():
+                answer = subprocess.run([wine_loader(os.environ["TILEMAP_CLIENT_ORIGIN"]),
+                                         os.environ["TILEMAP_CLIENT_ORIGIN"], self.titles[window]],
+                                        env=self.environment() | {"WINEDEBUG": "-all,err+all"},
+                                        stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                        timeout=WAIT_SECONDS)
+                answers.append(answer)
+                return answer.returncode == 0
+
+            try:
+                wait_until(f"the client area of {self.titles[window]}", origin, timeout=10, interval=0.2)
+            except Failure:
+                last = answers[-1]
+                raise Failure(f"cannot find the client area of {self.titles[window]} ({len(answers)} tries, "
+                              f"last status {last.returncode}): {last.stderr}") from None
+            x, y = map(int, answers[-1].stdout.split())
             left, top, _, _ = self.geometry(window)
             self.client_offsets[window] = (x - left, y - top)
         return self.client_offsets[window]

@@ -14,13 +14,14 @@ int main(int argc, char** argv) {
     }
     HWND window = ::FindWindowA(nullptr, argv[1]);
     if (!window) {
-        std::fprintf(stderr, "no top-level window is captioned \"%s\" (error %lu)\n", argv[1], ::GetLastError());
+        std::fprintf(stderr, "no top-level window is captioned \"%s\" (error %lu)\n", argv[1],
+                     ::GetLastError());
         return 1;
     }
     POINT origin{0, 0};
     if (!::ClientToScreen(window, &origin)) {
-        std::fprintf(stderr, "the client area of \"%s\" has no place on the screen (error %lu)\n", argv[1],
-                     ::GetLastError());
+        std::fprintf(stderr, "the client area of \"%s\" has no place on the screen (error %lu)\n",
+                     argv[1], ::GetLastError());
         return 1;
     }
     std::printf("%ld %ld\n", origin.x, origin.y);

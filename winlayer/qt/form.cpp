@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -224,8 +225,10 @@ template <typename Handlers> void ClientArea::showingAfter(const Handlers& handl
     // program that paints under the pointer (bench/pointer.sh); Qt is not also asked to show it
     // later, which would wake the event loop once more before the paint.
     mShowingAfterHandlers = true;
-    handlers();
-    mShowingAfterHandlers = false;
+    {
+        const auto showingLater = qScopeGuard([this] { mShowingAfterHandlers = false; });
+        handlers();
+    }
     if (mToShow.size() == 1)
         repaint(mToShow.front());
     else if (!mToShow.empty())

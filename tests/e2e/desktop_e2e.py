@@ -264,9 +264,12 @@ def notice(executable):
         session.press()
         for row in range(1, 8):
             session.pointer_to(mapw, *session.cell_centre(0, row))
+            # A report comes from the drawing that follows a painted cell, not from the move: where
+            # Wine merges the moves over several cells, one drawing follows them all. So the
+            # pointer goes on only once this cell's report is in.
+            wait_until(f"a report once row {row} is painted",
+                       lambda: session.stderr().count("tilemap-editor:") >= row + 1)
         session.release()
-        wait_until("a report for each painted cell",
-                   lambda: session.stderr().count("tilemap-editor:") >= 8)
         time.sleep(SETTLE)
         check(len(session.windows(NOTICE)) == 1, f"{len(session.windows(NOTICE))} notices open")
 

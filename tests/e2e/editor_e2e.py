@@ -58,6 +58,10 @@ def paint(executable, scale=1, dpi=None):
         session.press()
         for col, row in path[1:]:
             session.pointer_to(mapw, *session.cell_centre(col, row))
+            # Each cell shows its tile before the pointer goes on: Wine's X11 driver keeps only
+            # the last of the motion events queued while a program is busy, which would turn the
+            # L into a diagonal no user drew.
+            wait_until(f"column {col}, row {row} to be painted", lambda: session.cell_shows(col, row, 7))
         session.release()
         for col, row in path:
             expected[row][col] = 7

@@ -2,6 +2,7 @@
 #include "map/mapfile.h"
 
 #include "map/nativefile.h"
+#include "map/outsidetext.h"
 #include "map/tilemap.h"
 #include "map/tileset.h"
 
@@ -245,8 +246,15 @@ void readLines(ByteSource& in, TileMap& map, const std::string& fileName) {
 } // namespace
 
 std::string detail::pathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+    if constexpr (sizeof(std::filesystem::path::value_type) == sizeof(char16_t)) {
+        // Windows' names are UTF-16 that need not be well-formed.
+        const std::filesystem::path::string_type& name = path.native();
+        return isolated(utf8FromUtf16(
+            std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size())));
+    } else {
+        // Elsewhere a name is bytes, which need not be UTF-8 either.
+        return isolated(path.native());
+    }
 }
 
 MapFileError::MapFileError(const std::string& message, int32_t row, int32_t column)

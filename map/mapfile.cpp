@@ -294,6 +294,23 @@ void loadMapFile(TileMap& map, const std::filesystem::path& path) {
     }
 }
 
+bool startsWithByteOrderMark(const TileMap& map) {
+    for (std::size_t column = 0; column < kByteOrderMark.size(); ++column) {
+        if (map.cell(static_cast<int32_t>(column), 0) !=
+            cellFromCharacter(kByteOrderMark[column])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string byteOrderMarkProblem(const std::filesystem::path& path, int32_t column) {
+    return detail::pathText(path) + ", line 1, column " + std::to_string(column + 1) +
+           " (counting from 1): the file starts with a UTF-8 byte-order mark (EF BB BF), which "
+           "the map cannot be drawn past; save the file as plain ASCII, or as UTF-8 without a "
+           "byte-order mark";
+}
+
 std::string mapFileBytes(const TileMap& map, const std::string& fileName) {
     std::string bytes;
     bytes.reserve(kMapFileBytes);

@@ -156,7 +156,7 @@ TEST(ReadMap, ReportsReadErrorsAsSuchNotAsTheEndOfTheFile) {
         EXPECT_EQ(error.row(), 5);
         EXPECT_EQ(error.column(), 0);
     }
-    MapFileCase complete{"", Place::File, {}, sampleLines(), 5, 0, {}, {}};
+    MapFileCase complete{"", Place::File, {}, sampleLines(), 5, 0, {}, {}, {}};
     EXPECT_EQ(map.toRows(), complete.expectedMap(kUntouched).toRows());
 
     // std::ifstream opens a directory on Linux; reading it must fail the same way.

@@ -246,15 +246,15 @@ void readLines(ByteSource& in, TileMap& map, const std::string& fileName) {
 } // namespace
 
 std::string detail::pathText(const std::filesystem::path& path) {
-    if constexpr (sizeof(std::filesystem::path::value_type) == sizeof(char16_t)) {
-        // Windows' names are UTF-16 that need not be well-formed.
-        const std::filesystem::path::string_type& name = path.native();
-        return isolated(utf8FromUtf16(
-            std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size())));
-    } else {
-        // Elsewhere a name is bytes, which need not be UTF-8 either.
-        return isolated(path.native());
-    }
+#ifdef _WIN32
+    // Windows' names are UTF-16 that need not be well-formed.
+    const std::wstring& name = path.native();
+    return isolated(utf8FromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size())));
+#else
+    // Elsewhere a name is bytes, which need not be UTF-8 either.
+    return isolated(path.native());
+#endif
 }
 
 MapFileError::MapFileError(const std::string& message, int32_t row, int32_t column)

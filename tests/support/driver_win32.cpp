@@ -204,6 +204,14 @@ void scrollLines(winlayer::Form& form, bool horizontal, int count) {
     settle();
 }
 
+void scrollPages(winlayer::Form& form, bool horizontal, int count) {
+    // What the bar sends for a click in its trough.
+    for (int step = 0; step < std::abs(count); ++step)
+        ::SendMessageW(winlayer::win32::window(form), horizontal ? WM_HSCROLL : WM_VSCROLL,
+                       count > 0 ? SB_PAGEDOWN : SB_PAGEUP, 0);
+    settle();
+}
+
 void scrollTo(winlayer::Form& form, bool horizontal, int position) {
     // As the bar's own tracking does: the thumb is where the pointer took it, then the window
     // hears of it.
@@ -229,7 +237,7 @@ Bar scrollBar(const winlayer::Form& form, bool horizontal) {
     // The highest position the thumb reaches.
     const int maximum = info.nPage == 0 ? info.nMax : info.nMax - int(info.nPage) + 1;
     return {true, std::max(maximum, info.nMin), info.nPos,
-            (state.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0};
+            (state.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0, static_cast<int>(info.nPage)};
 }
 
 void requestClose(winlayer::Form& form) {

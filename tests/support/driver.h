@@ -119,6 +119,9 @@ private:
 
 // Clicks the button with the left button.
 void activate(Plinket& button);
+// Presses the left button over the button's middle and lets it go there, or, offTheButton, only
+// after moving the pointer off it (into the gap below it).
+void pressAndRelease(Plinket& button, bool offTheButton);
 // Gives the button the keyboard focus and presses and releases Space.
 void pressSpace(Plinket& button);
 // Keys as the keyboard gives them (ShiftTab: Tab with Shift held).

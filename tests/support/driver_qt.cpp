@@ -243,6 +243,16 @@ void activate(Plinket& button) {
     settle();
 }
 
+void pressAndRelease(Plinket& button, bool offTheButton) {
+    QAbstractButton* widget = buttonWidget(button);
+    const QPoint middle = widget->rect().center();
+    const QPoint end = offTheButton ? QPoint(middle.x(), widget->height() + 3) : middle;
+    QTest::mousePress(widget, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(widget, end);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, end);
+    settle();
+}
+
 void pressSpace(Plinket& button) {
     QAbstractButton* widget = buttonWidget(button);
     widget->setFocus();

@@ -344,6 +344,19 @@ void activate(Plinket& button) {
     settle();
 }
 
+void pressAndRelease(Plinket& button, bool offTheButton) {
+    const HWND window = buttonWindow(button);
+    RECT area{};
+    ::GetClientRect(window, &area);
+    const int x = area.right / 2;
+    const int y = offTheButton ? area.bottom + 3 : area.bottom / 2;
+    // The button captures the pointer at the press, so the move and the release off it are its.
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at(x, area.bottom / 2));
+    ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, at(x, y));
+    ::SendMessageW(window, WM_LBUTTONUP, 0, at(x, y));
+    settle();
+}
+
 void pressSpace(Plinket& button) {
     ::SetFocus(buttonWindow(button));
     // Keys go to the window with the focus.

@@ -85,7 +85,7 @@ TEST_F(MapFileOnWindows, NamesOutsideTheCodePageWork) {
     } catch (const MapFileError& error) {
         EXPECT_TRUE(contains(
             error.what(),
-            utf8(u8"J\u00f6rg\\\u041a\u0430\u0440\u0442\u044b\\Missing.txt for reading: ")));
+            utf8(u8"J\u00f6rg\\\u041a\u0430\u0440\u0442\u044b\\Missing.txt\u2069 for reading: ")));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "map/mapfile.h"
 
 #include "map/nativefile.h"
+#include "map/outsidetext.h"
 #include "map/tilemap.h"
 #include "map/tileset.h"
 
@@ -245,8 +246,15 @@ void readLines(ByteSource& in, TileMap& map, const std::string& fileName) {
 } // namespace
 
 std::string detail::pathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+#ifdef _WIN32
+    // Windows' names are UTF-16 that need not be well-formed.
+    const std::wstring& name = path.native();
+    return isolated(utf8FromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size())));
+#else
+    // Elsewhere a name is bytes, which need not be UTF-8 either.
+    return isolated(path.native());
+#endif
 }
 
 MapFileError::MapFileError(const std::string& message, int32_t row, int32_t column)
@@ -284,6 +292,23 @@ void loadMapFile(TileMap& map, const std::filesystem::path& path) {
         }
         throw;
     }
+}
+
+bool startsWithByteOrderMark(const TileMap& map) {
+    for (std::size_t column = 0; column < kByteOrderMark.size(); ++column) {
+        if (map.cell(static_cast<int32_t>(column), 0) !=
+            cellFromCharacter(kByteOrderMark[column])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string byteOrderMarkProblem(const std::filesystem::path& path, int32_t column) {
+    return detail::pathText(path) + ", line 1, column " + std::to_string(column + 1) +
+           " (counting from 1): the file starts with a UTF-8 byte-order mark (EF BB BF), which "
+           "the map cannot be drawn past; save the file as plain ASCII, or as UTF-8 without a "
+           "byte-order mark";
 }
 
 std::string mapFileBytes(const TileMap& map, const std::string& fileName) {

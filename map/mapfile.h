@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tilemap {
 
@@ -54,6 +55,18 @@ void loadMapFile(TileMap& map, const std::filesystem::path& path);
 // The kMapFileBytes bytes of a map file for map. Throws MapFileError, naming fileName and the
 // cell, when a cell's value plus 64 lies outside 0..255.
 std::string mapFileBytes(const TileMap& map, const std::string& fileName);
+
+// What a text editor that saves UTF-8 may put at the start of a file (Windows' Notepad does). The
+// reader takes these bytes as it takes any, as the cells 175, 123 and 127 at the start of row 0,
+// none of which is a tile.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the cells at the start of row 0 are those a byte-order mark gives.
+bool startsWithByteOrderMark(const TileMap& map);
+
+// The report for one of those cells (column 0 to 2) of the map read from path, which names the
+// file, line 1 and the cell's column, and says how to save the file without the mark.
+std::string byteOrderMarkProblem(const std::filesystem::path& path, int32_t column);
 
 // Writes mapFileBytes(map, fileName) to out; nothing is written if a cell has no character.
 void writeMap(std::ostream& out, const TileMap& map, const std::string& fileName);

@@ -14,7 +14,7 @@
 namespace tilemap::detail {
 
 // A path as UTF-8 text, for messages: Windows' UTF-16 names converted, elsewhere the bytes as
-// they are.
+// they are; its controls and ill-formed bytes escaped and the whole isolated (map/outsidetext.h).
 std::string pathText(const std::filesystem::path& path);
 
 // A regular file open for reading. Opening never blocks and never waits for a writer: whatever

@@ -10,6 +10,7 @@
 #include "palette/form2.h"
 #include "winlayer/application.h"
 
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,7 @@ Form1::Form1(Form2& palette)
 Form1::~Form1() = default;
 
 void Form1::LoadMapFile(const std::filesystem::path& sFileName) {
+    mMapFile = sFileName;
     tilemap::loadMapFile(almMap, sFileName);
 }
 
@@ -119,8 +121,13 @@ void Form1::DrawMap() {
     for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
         for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
             const int32_t tile = almMap.cell(column, row);
-            if (!tilemap::isTile(tile))
-                throw std::runtime_error(undrawableCell(column, row, tile));
+            if (!tilemap::isTile(tile)) {
+                // A byte-order mark's cells say what made them and how to be rid of it.
+                const bool mark = row == 0 && column < std::ssize(tilemap::kByteOrderMark) &&
+                                  tilemap::startsWithByteOrderMark(almMap);
+                throw std::runtime_error(mark ? tilemap::byteOrderMarkProblem(mMapFile, column)
+                                              : undrawableCell(column, row, tile));
+            }
             drawPicture(tilePicture(tile), tilemap::cellOrigin(column, sx),
                         tilemap::cellOrigin(row, sy));
         }

@@ -56,6 +56,7 @@ private:
     const winlayer::Picture& tilePicture(int32_t tile) const;
 
     Form2& mPalette;
+    std::filesystem::path mMapFile; // the file LoadMapFile read last, for what DrawMap reports
     tilemap::TileMap almMap;
     winlayer::ControlArray<winlayer::PictureHolder, tilemap::kTileCount> imgm;
     Sorvane Sorvane1;

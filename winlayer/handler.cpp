@@ -3,6 +3,8 @@
 
 #include "winlayer/runtime_p.h"
 
+#include "map/outsidetext.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -25,8 +27,9 @@ struct DepthGuard {
     detail::Runtime* mRuntime;
 };
 
+// Outside text in a report reaches the terminal with its controls escaped, never acting on it.
 void printError(const std::string& text) {
-    std::fprintf(stderr, "tilemap-editor: %s\n", text.c_str());
+    std::fprintf(stderr, "tilemap-editor: %s\n", tilemap::terminalText(text).c_str());
     std::fflush(stderr);
 }
 
@@ -74,7 +77,10 @@ void reportError(Severity severity, const std::string& text) noexcept {
         if (runtime->sink)
             runtime->sink(severity, text);
     } catch (...) {
-        std::fprintf(stderr, "tilemap-editor: %s\n", text.c_str());
+        try {
+            printError(text);
+        } catch (...) {
+        }
     }
 }
 
@@ -90,7 +96,9 @@ ErrorSink setErrorSink(ErrorSink newSink) {
 
 void defaultErrorSink(Severity severity, const std::string& text) {
     printError(text);
-    detail::showErrorBox(severity, text);
+    // Escaped as on the terminal, with the isolates around outside text kept: in a box neither its
+    // line ends nor its direction controls can rearrange the rest of the message.
+    detail::showErrorBox(severity, tilemap::boxText(text));
 }
 
 } // namespace winlayer

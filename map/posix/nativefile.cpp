@@ -38,7 +38,7 @@ std::string typeProblem(mode_t mode) {
 
 InputFile::InputFile(const fs::path& path) {
     const auto fail = [&](const std::string& reason) {
-        throw MapFileError("cannot open " + path.string() + " for reading: " + reason);
+        throw MapFileError("cannot open " + pathText(path) + " for reading: " + reason);
     };
     // Opening some devices does something (a watchdog starts counting), so a name that is plainly
     // no regular file is not opened at all; the check after the open is the one that counts.

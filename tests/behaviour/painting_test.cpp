@@ -50,6 +50,11 @@ const PaintCase kPaintCases[] = {
       into(2, 0)},
      {{0, 0}}},
     {"moves with no button held paint nothing", {into(4, 4), into(5, 5), into(6, 6)}, {}},
+    // As when the pointer got there while another program held it: the press paints the cell of
+    // the last move, and the drag's path starts at the press, not at that move.
+    {"a press with no move there first: the drag goes on from the press",
+     {into(1, 1), into(5, 1, Pointer::Press), into(6, 1), into(6, 1, Pointer::Release)},
+     {{1, 1}, {5, 1}, {6, 1}}},
 };
 
 void PrintTo(const PaintCase& c, std::ostream* out) {
@@ -217,6 +222,12 @@ const SequenceCase kSequences[] = {
     {"x = 819 is column 21: nothing is painted", {Move{819, 5}, Press{}}, {}, true},
     {"77.5 rounds to 78: column 2", {Move{77.5, 5}, Press{}}, {{2, 0, 78, 0}}, true},
     {"76.5 rounds to 76: column 1", {Move{76.5, 5}, Press{}}, {{1, 0, 39, 0}}, true},
+    // A position between two pixels, as at 200 %: 77.5 + 39 = 116.5 rounds to 116, column 2; the
+    // position rounded first would give 78 + 39 = 117, column 3.
+    {"scrolled to 39, 77.5 gives 116.5, rounded to 116: column 2",
+     {Scroll{39}, Move{77.5, 5}, Press{}},
+     {{2, 0, 39, 0}},
+     true},
     {"a press outside the map still starts painting",
      {Move{-39, 5}, Press{}, Move{5, 5}},
      {{0, 0, 0, 0}},

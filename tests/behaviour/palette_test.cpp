@@ -65,6 +65,19 @@ TEST_F(Palette, ActivationMovesTheSelectionAndTheNumber) {
     EXPECT_TRUE(errors.empty());
 }
 
+// As on both systems' own buttons, a click activates, not a press: one let go off the button
+// does nothing.
+TEST_F(Palette, APressLetGoOffTheButtonDoesNotActivateIt) {
+    start();
+    driver::pressAndRelease(palette->abtnmTile(5), true);
+    EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "0");
+    EXPECT_EQ(stylesOf(*palette, 5), kUnselected);
+    EXPECT_EQ(stylesOf(*palette, 0), kSelected);
+    driver::pressAndRelease(palette->abtnmTile(5), false);
+    EXPECT_EQ(palette->lblmSelectedTileIndex.caption(), "5");
+    EXPECT_EQ(stylesOf(*palette, 5), kSelected);
+}
+
 TEST_F(Palette, TheSpaceKeyActivatesTheFocusedButton) {
     start();
     driver::pressSpace(palette->abtnmTile(5));
@@ -227,12 +240,45 @@ TEST_F(Palette, EachBorderStyleDrawsItsEdges) {
     EXPECT_NE(sunken.inside, face);
 }
 
+// Greyed, and never hot: under the pointer it keeps its normal look.
 TEST_F(Palette, ADisabledButtonShowsItsGreyedPicture) {
     start();
     palette->abtnmTile(4).setEnabled(false);
     const driver::Image greyed = tileImage(4, true);
-    EXPECT_EQ(driver::look(palette->abtnmTile(4)).crop(kPictureX, kPictureY, kTile, kTile), greyed);
+    const driver::Image look = driver::look(palette->abtnmTile(4));
+    EXPECT_EQ(look.crop(kPictureX, kPictureY, kTile, kTile), greyed);
     EXPECT_NE(greyed, tileImage(4));
+    driver::hover(palette->abtnmTile(4));
+    EXPECT_FALSE(palette->abtnmTile(4).isHot());
+    EXPECT_EQ(driver::look(palette->abtnmTile(4)), look);
+}
+
+// Each of the two border styles is set alone, and each look draws its own.
+TEST_F(Palette, TheNormalAndTheHotStyleAreSetApart) {
+    start();
+    Plinket& button = palette->abtnmTile(8);
+    driver::hover(palette->abtnmTile(7));
+    const auto lookWith = [&](int32_t style) {
+        button.setSetting(Plinket::kHotBorderStyle, style);
+        button.setSetting(Plinket::kBorderStyle, style);
+        return driver::look(button);
+    };
+    const driver::Image line = lookWith(Plinket::Line);
+    const driver::Image raised = lookWith(Plinket::Raised);
+    ASSERT_NE(line, raised);
+
+    button.setSetting(Plinket::kBorderStyle, Plinket::Line);
+    EXPECT_EQ(stylesOf(*palette, 8), (Styles{Plinket::Line, Plinket::Raised}));
+    EXPECT_EQ(driver::look(button), line);
+    driver::hover(button);
+    ASSERT_TRUE(button.isHot());
+    EXPECT_EQ(driver::look(button), raised);
+
+    button.setSetting(Plinket::kHotBorderStyle, Plinket::Flat);
+    EXPECT_EQ(stylesOf(*palette, 8), (Styles{Plinket::Line, Plinket::Flat}));
+    EXPECT_NE(driver::look(button), raised);
+    driver::hover(palette->abtnmTile(7));
+    EXPECT_EQ(driver::look(button), line);
 }
 
 // The mean of the pixels' lightness, 0 to 765.
@@ -302,6 +348,10 @@ TEST_F(Palette, AnUnknownSettingOrStyleIsAnError) {
     EXPECT_THROW(palette->abtnmTile(1).setSetting(0x68030012, 0), std::invalid_argument);
     EXPECT_THROW(palette->abtnmTile(1).setSetting(Plinket::kHotBorderStyle, 4),
                  std::invalid_argument);
+    // Only 0 to 3 are styles; a refused one changes nothing.
+    for (const int32_t dispid : {Plinket::kBorderStyle, Plinket::kHotBorderStyle})
+        EXPECT_THROW(palette->abtnmTile(1).setSetting(dispid, -1), std::invalid_argument);
+    EXPECT_EQ(stylesOf(*palette, 1), kUnselected);
     EXPECT_THROW(palette->abtnmTile(9), std::out_of_range);
 }
 

@@ -80,6 +80,20 @@ TEST_P(ScrollMaxima, FollowTheClientAndClampTheView) {
         EXPECT_TRUE(shows(patternTile(column, row), kTile * column - sx, kTile * row - sy))
             << "column " << column << ", row " << row;
     }
+    // The page follows the new client size too: a click in the trough moves the view by what it
+    // shows, never past map the user has not seen (as a page kept from 435 x 389 would in a
+    // smaller window).
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal page" : "vertical page");
+        const int page = horizontal ? c.width : c.height;
+        if (driver::scrollBar(*form, horizontal).enabled) {
+            EXPECT_EQ(driver::scrollBar(*form, horizontal).page, page);
+        }
+        driver::scrollPages(*form, horizontal, -1);
+        const int32_t expected = std::max(0, (horizontal ? sx : sy) - page);
+        EXPECT_EQ(horizontal ? probe->scrollX() : probe->scrollY(), expected);
+        EXPECT_EQ(driver::scrollBar(*form, horizontal).position, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScrollMaxima,

@@ -46,6 +46,11 @@ TEST_P(StartupBattery, EitherLoadsTheMapOrStopsStartUpWithItsError) {
         if (drawable) {
             EXPECT_TRUE(errors.empty()) << errors.front().text;
         }
+        if (!c.noticeAfterName.empty()) {
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors.front().severity, winlayer::Severity::Notice);
+            EXPECT_EQ(errors.front().text, mapName() + c.noticeAfterName);
+        }
         EXPECT_TRUE(shown.looked);
         EXPECT_TRUE(shown.scrollBars);
         EXPECT_TRUE(shown.palette);

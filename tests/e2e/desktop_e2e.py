@@ -4,6 +4,8 @@ close the palette and the notices. Usage: desktop_e2e.py EDITOR TEST."""
 
 import array
 import functools
+import os
+import subprocess
 import sys
 import time
 
@@ -25,6 +27,7 @@ from harness import (
     run,
     tile_pictures,
     wait_until,
+    wine_loader,
 )
 
 SETTLE = 0.5  # seconds for a window manager to act on what it was sent, before the order is read
@@ -274,26 +277,52 @@ def notice(executable):
         check(len(session.windows(NOTICE)) == 1, f"{len(session.windows(NOTICE))} notices open")
 
 
+def windows_screen(executable):
+    """The screen size for a session whose edges the program's clamps must meet: under Wine, that of
+    the X display the prefix's desktop started on (its primary work area, which with no panel is the
+    whole screen), which Wine gives every program of the prefix, whatever display it is on."""
+    if not executable.endswith(".exe"):
+        return (1280, 1024)
+    helper = os.environ["TILEMAP_WORK_AREA"]
+    answer = subprocess.run([wine_loader(helper), helper], stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                            env=dict(os.environ, WINEPREFIX=os.environ["TILEMAP_WINEPREFIX"], WINEDEBUG="-all"),
+                            timeout=WAIT_SECONDS)
+    check(answer.returncode == 0, f"Windows gave no work area: {answer.stderr}")
+    _, _, right, bottom = map(int, answer.stdout.split())
+    return (right, bottom)
+
+
 def notice_on_screen(executable, wm):
     """A notice centred over a map window at an edge of the screen would stick out of it: it opens
-    wholly on the screen, its frame included, at the left edge and at the bottom-right corner. The
-    map has a bad cell at the top and at the bottom of its last column, each reached by scrolling
-    there."""
+    wholly on the screen, its frame included, at the left edge, at the bottom-right corner, and
+    over a map window made short at the middle of the bottom edge (where only a clamp that counts
+    the notice's own height keeps it up). The map has a bad cell at the top and at the bottom of its
+    last column, each reached by scrolling there, and down the first column from row 11, reached
+    last by scrolling back left in the short window."""
     cells = pattern_map()
     cells[0][20] = cells[20][20] = 33
-    with Session(executable, map_text(cells).encode(), wm=wm) as session:
+    for row in range(11, 21):
+        cells[row][0] = 33
+    with Session(executable, map_text(cells).encode(), wm=wm, screen=windows_screen(executable)) as session:
         mapw, _ = start(session)
         width, height = session.screen
         bar = session.geometry(mapw)[2] - CLIENT_WIDTH
+        short = 60
         arrows = {"right": (CLIENT_WIDTH - bar / 2, CLIENT_HEIGHT + bar / 2),
-                  "down": (CLIENT_WIDTH + bar / 2, CLIENT_HEIGHT - bar / 2)}
-        for place, arrow in (("at the left edge", "right"), ("in the bottom-right corner", "down")):
+                  "down": (CLIENT_WIDTH + bar / 2, CLIENT_HEIGHT - bar / 2),
+                  "left": (bar / 2, short + bar / 2)}
+        places = (("at the left edge", "right"), ("in the bottom-right corner", "down"),
+                  ("short, at the bottom edge", "left"))
+        for place, arrow in places:
             if place == "at the left edge":
                 session.move_window(mapw, 0, 0)
             else:
+                if place.startswith("short"):
+                    session.resize_window(mapw, CLIENT_WIDTH + bar, short + bar)
+                    wait_until("the map window to be short", lambda: session.geometry(mapw)[3] == short + bar)
                 left, top, right, bottom = frame(session, mapw)
-                session.move_window(mapw, *(a + b for a, b in zip(session.geometry(mapw)[:2],
-                                                                  (width - right, height - bottom))))
+                x = width - right if place.endswith("corner") else (width - (right - left)) // 2 - left
+                session.move_window(mapw, *(a + b for a, b in zip(session.geometry(mapw)[:2], (x, height - bottom))))
             time.sleep(SETTLE)
 
             def opened():

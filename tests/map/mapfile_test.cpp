@@ -85,7 +85,7 @@ TEST_P(ReadMapFile, ReplacesTheCellsBeforeTheFirstMissingOne) {
             loadMapFile(map, path);
             ADD_FAILURE() << "the file was accepted";
         } catch (const MapFileError& error) {
-            EXPECT_EQ(std::string(error.what()), c.error(path.string()));
+            EXPECT_EQ(std::string(error.what()), c.error(detail::pathText(path)));
             EXPECT_EQ(error.row(), c.errorRow());
             EXPECT_EQ(error.column(), c.errorColumn());
         }
@@ -156,7 +156,7 @@ TEST(ReadMap, ReportsReadErrorsAsSuchNotAsTheEndOfTheFile) {
         EXPECT_EQ(error.row(), 5);
         EXPECT_EQ(error.column(), 0);
     }
-    MapFileCase complete{"", Place::File, {}, sampleLines(), 5, 0, {}, {}};
+    MapFileCase complete{"", Place::File, {}, sampleLines(), 5, 0, {}, {}, {}};
     EXPECT_EQ(map.toRows(), complete.expectedMap(kUntouched).toRows());
 
     // std::ifstream opens a directory on Linux; reading it must fail the same way.
@@ -199,7 +199,7 @@ TEST(LoadMapFile, ReportsFilesThatCannotBeOpened) {
             ADD_FAILURE() << "no error";
         } catch (const MapFileError& error) {
             EXPECT_EQ(std::string(error.what()),
-                      "cannot open " + c.path.string() + " for reading: " + c.reason);
+                      "cannot open " + detail::pathText(c.path) + " for reading: " + c.reason);
             EXPECT_EQ(error.row(), -1);
         }
         EXPECT_EQ(map, untouchedMap());
@@ -233,8 +233,8 @@ TEST(LoadMapFile, APipeSwappedInNeverBlocks) {
             EXPECT_EQ(readBack.toRows(), TileMap::fromRows(test::kSampleRows).toRows());
             ++loaded;
         } catch (const MapFileError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "cannot open " + map.string() + " for reading: it is not a regular file");
+            EXPECT_EQ(std::string(error.what()), "cannot open " + detail::pathText(map) +
+                                                     " for reading: it is not a regular file");
             ++refused;
         }
     }

@@ -3,6 +3,7 @@
 // failed save leaves the folder as it was. (The format itself is tested in mapfile_test.cpp.)
 #include "map/mapfile.h"
 
+#include "map/nativefile.h"
 #include "map/tilemap.h"
 #include "map/tileset.h"
 #include "support/files.h"
@@ -59,7 +60,7 @@ protected:
             writeMapFile(mMap, path);
             ADD_FAILURE() << "the save succeeded";
         } catch (const MapFileError& error) {
-            EXPECT_TRUE(contains(error.what(), "cannot save " + path.string() + ": "));
+            EXPECT_TRUE(contains(error.what(), "cannot save " + detail::pathText(path) + ": "));
             EXPECT_TRUE(contains(error.what(), reason));
         }
         EXPECT_EQ(snapshot(), before);
@@ -84,7 +85,7 @@ TEST_F(MapFileOnWindows, NamesOutsideTheCodePageWork) {
     } catch (const MapFileError& error) {
         EXPECT_TRUE(contains(
             error.what(),
-            utf8(u8"J\u00f6rg\\\u041a\u0430\u0440\u0442\u044b\\Missing.txt for reading: ")));
+            utf8(u8"J\u00f6rg\\\u041a\u0430\u0440\u0442\u044b\\Missing.txt\u2069 for reading: ")));
     }
 }
 
@@ -178,7 +179,7 @@ TEST_F(MapFileOnWindows, LoadRefusesWhatIsNoMapFile) {
             loadMapFile(map, c.path);
             ADD_FAILURE() << "no error";
         } catch (const MapFileError& error) {
-            EXPECT_TRUE(contains(error.what(), "cannot open " + c.path.string() +
+            EXPECT_TRUE(contains(error.what(), "cannot open " + detail::pathText(c.path) +
                                                    " for reading: " + std::string(c.reason)));
             EXPECT_EQ(error.row(), -1);
         }

@@ -27,10 +27,12 @@ from harness import (  # noqa: E402
     XClient,
     _libc,
     check,
+    map_text,
     pattern_map,
     run,
     stop,
     wait_until,
+    wine_loader,
 )
 
 # Each kind of plugin folder Qt searches, with the name of a plugin it might look for there. The
@@ -505,6 +507,71 @@ def markup_in_notice(executable):
     markup_cases(executable, ("<" * 21 + "\r\n").encode() * 21, "warning")
 
 
+# --- control characters in outside text -----------------------------------------------------------
+
+# A map folder's name that would set a terminal's title, clear it, forge a line of ours, back up,
+# ring, break a box's lines and reverse the rest of its message, and that ends in a byte that is
+# no UTF-8; beside it, the name as the program must write it. Windows' names hold no C0 controls:
+# there the name has C1 and bidirectional controls.
+CONTROL_NAMES = {
+    "linux": (b"maps \x1b]0;owned\x07 \x1b[2J\rtilemap-editor: fine\n\x08\tbox \xe2\x80\xaeevil \xff",
+              r"maps \x1b]0;owned\x07 \x1b[2J\rtilemap-editor: fine\n\x08\tbox \u202eevil \xff"),
+    "windows": ("maps \u009b2J \u0085 \u202eevil \u2066x", r"maps \u009b2J \u0085 \u202eevil \u2066x"),
+}
+# A C0 control or DEL, a C1 control, or a bidirectional control or separator.
+RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u061c\u200e\u200f\u2028-\u202e\u2066-\u2069]")
+
+
+def controls_in_fatal_message(executable):
+    """A map whose fifth line is short, in a folder whose name holds control characters: standard
+    error says so in one line with each of them escaped and nothing raw, and the box shows the same
+    text with the path between isolates (Linux: pixel for pixel as Qt's own plain-text box shows
+    it; Windows: the box's own text)."""
+    wine = executable.endswith(".exe")
+    name, shown = CONTROL_NAMES["windows" if wine else "linux"]
+    rows = [bytes(row) for row in map_text(pattern_map()).encode().split(b"\r\n")]
+    rows[4] = rows[4][:20]
+    session = Session(executable, b"\r\n".join(rows), folder_name=os.fsdecode(name) if isinstance(name, bytes) else name)
+    with session:
+        box = session.window("Tile Map Editor")
+        separator = "\\" if wine else "/"
+        path = session.native_path(session.root) + separator + shown + separator + "MyMap.txt"
+        problem = ", line 5, column 21 (counting from 1): the line ends after 20 characters, but every line needs 21 characters"
+        said = session.stderr_path.read_bytes()
+        text = said.decode("utf-8", errors="replace")
+        if wine:  # the C runtime ends its lines with CR LF
+            text = text.replace("\r\n", "\n")
+        check("\ufffd" not in text and not RAW_CONTROL.search(text.replace("\n", "")),
+              f"standard error holds raw control characters or bytes that are no UTF-8: {said!r}")
+        lines = [line for line in text.splitlines() if line.startswith("tilemap-editor: ")]
+        check(lines == [f"tilemap-editor: {path}{problem}"], f"standard error is not the one line {path + problem!r}: {said!r}")
+        expected = "\u2068" + path + "\u2069" + problem
+        if wine:
+            helper = os.environ["TILEMAP_BOX_TEXT"]
+            answer = subprocess.run([wine_loader(helper), helper, "Tile Map Editor"], env=session.environment(),
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=WAIT_SECONDS)
+            check(answer.returncode == 0, f"the box's text cannot be read: {answer.stderr}")
+            boxed = bytes.fromhex(answer.stdout.strip()).decode("utf-16-be")
+            check(boxed == expected, f"the box shows {boxed!r}, not {expected!r}")
+        else:
+            image = settled_box_image(session, box)[0]
+        dismiss(session, box)
+        status = session.wait_for_exit()
+        check(status == 1, f"the editor ended with status {status}, not 1")
+        if not wine:
+            plain = plain_box_image(session, "critical", expected)
+            check(image.width == plain.width and image.height == plain.height and image.pixels == plain.pixels,
+                  f"the box ({image.width} x {image.height}) does not show {expected!r} as plain text"
+                  f" ({plain.width} x {plain.height})")
+
+
+def dismiss(session, box):
+    """Return on the box, until it goes (Wine activates a box a moment after X focuses it)."""
+    left, top, width, height = session.geometry(box)
+    session.xdotool("mousemove", "--sync", left + width // 2, top + height // 2)
+    answer(session, box)
+
+
 TESTS = {
     "hostile-program-folder": lambda executable: hostile_folder(executable, "program"),
     "hostile-current-folder": lambda executable: hostile_folder(executable, "current"),
@@ -516,6 +583,7 @@ TESTS = {
     "startup-files": startup_files,
     "markup-in-fatal-message": markup_in_fatal_message,
     "markup-in-notice": markup_in_notice,
+    "controls-in-fatal-message": controls_in_fatal_message,
 }
 
 if __name__ == "__main__":

@@ -66,16 +66,21 @@ void wheel(winlayer::Form& form, Wheel kind, int notches);
 void resizeClient(winlayer::Form& form, int width, int height, bool settle = true);
 // Clicks a scroll arrow of the form's bar count times (forward; back when count is negative).
 void scrollLines(winlayer::Form& form, bool horizontal, int count);
+// Clicks the bar's trough past the thumb count times, a page each (before it when count is
+// negative).
+void scrollPages(winlayer::Form& form, bool horizontal, int count);
 // Drags the bar's thumb to position.
 void scrollTo(winlayer::Form& form, bool horizontal, int position);
 
 // What a scroll bar of the form shows: whether there is one, the highest position, where the
-// thumb is and whether it can be used.
+// thumb is, whether it can be used, and its page (what a click in the trough moves, and what the
+// thumb's length stands for; a bar that cannot be used may keep none).
 struct Bar {
     bool shown = false;
     int maximum = 0;
     int position = 0;
     bool enabled = false;
+    int page = 0;
 };
 Bar scrollBar(const winlayer::Form& form, bool horizontal);
 
@@ -114,6 +119,9 @@ private:
 
 // Clicks the button with the left button.
 void activate(Plinket& button);
+// Presses the left button over the button's middle and lets it go there, or, offTheButton, only
+// after moving the pointer off it (into the gap below it).
+void pressAndRelease(Plinket& button, bool offTheButton);
 // Gives the button the keyboard focus and presses and releases Space.
 void pressSpace(Plinket& button);
 // Keys as the keyboard gives them (ShiftTab: Tab with Shift held).

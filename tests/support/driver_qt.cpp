@@ -133,6 +133,18 @@ void scrollLines(winlayer::Form& form, bool horizontal, int count) {
     settle();
 }
 
+void scrollPages(winlayer::Form& form, bool horizontal, int count) {
+    QScrollBar* bar = barOf(form, horizontal);
+    if (!bar)
+        return;
+    // What a press in the trough does, without aiming past a thumb whose place depends on the
+    // style.
+    for (int step = 0; step < std::abs(count); ++step)
+        bar->triggerAction(count > 0 ? QAbstractSlider::SliderPageStepAdd
+                                     : QAbstractSlider::SliderPageStepSub);
+    settle();
+}
+
 void scrollTo(winlayer::Form& form, bool horizontal, int position) {
     if (QScrollBar* bar = barOf(form, horizontal))
         bar->setValue(position);
@@ -143,7 +155,7 @@ Bar scrollBar(const winlayer::Form& form, bool horizontal) {
     const QScrollBar* bar = barOf(form, horizontal);
     if (!bar || bar->isHidden())
         return {};
-    return {true, bar->maximum(), bar->value(), bar->isEnabled()};
+    return {true, bar->maximum(), bar->value(), bar->isEnabled(), bar->pageStep()};
 }
 
 void requestClose(winlayer::Form& form) {
@@ -228,6 +240,16 @@ int BlitWindow::stride() const {
 void activate(Plinket& button) {
     QAbstractButton* widget = buttonWidget(button);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    settle();
+}
+
+void pressAndRelease(Plinket& button, bool offTheButton) {
+    QAbstractButton* widget = buttonWidget(button);
+    const QPoint middle = widget->rect().center();
+    const QPoint end = offTheButton ? QPoint(middle.x(), widget->height() + 3) : middle;
+    QTest::mousePress(widget, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(widget, end);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, end);
     settle();
 }
 

@@ -204,6 +204,14 @@ void scrollLines(winlayer::Form& form, bool horizontal, int count) {
     settle();
 }
 
+void scrollPages(winlayer::Form& form, bool horizontal, int count) {
+    // What the bar sends for a click in its trough.
+    for (int step = 0; step < std::abs(count); ++step)
+        ::SendMessageW(winlayer::win32::window(form), horizontal ? WM_HSCROLL : WM_VSCROLL,
+                       count > 0 ? SB_PAGEDOWN : SB_PAGEUP, 0);
+    settle();
+}
+
 void scrollTo(winlayer::Form& form, bool horizontal, int position) {
     // As the bar's own tracking does: the thumb is where the pointer took it, then the window
     // hears of it.
@@ -229,7 +237,7 @@ Bar scrollBar(const winlayer::Form& form, bool horizontal) {
     // The highest position the thumb reaches.
     const int maximum = info.nPage == 0 ? info.nMax : info.nMax - int(info.nPage) + 1;
     return {true, std::max(maximum, info.nMin), info.nPos,
-            (state.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0};
+            (state.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0, static_cast<int>(info.nPage)};
 }
 
 void requestClose(winlayer::Form& form) {
@@ -333,6 +341,19 @@ int BlitWindow::stride() const {
 void activate(Plinket& button) {
     // As a click does: the button's own press and release, then its notification.
     ::SendMessageW(buttonWindow(button), BM_CLICK, 0, 0);
+    settle();
+}
+
+void pressAndRelease(Plinket& button, bool offTheButton) {
+    const HWND window = buttonWindow(button);
+    RECT area{};
+    ::GetClientRect(window, &area);
+    const int x = area.right / 2;
+    const int y = offTheButton ? area.bottom + 3 : area.bottom / 2;
+    // The button captures the pointer at the press, so the move and the release off it are its.
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at(x, area.bottom / 2));
+    ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, at(x, y));
+    ::SendMessageW(window, WM_LBUTTONUP, 0, at(x, y));
     settle();
 }
 

@@ -124,6 +124,9 @@ struct MapFileCase {
     // The error text around the file's name; both empty when the map loads.
     std::string beforeName;
     std::string afterName;
+    // For a map that loads: the text after the file's name of the notice its first view gives;
+    // empty when that is not the point of the case.
+    std::string noticeAfterName;
 
     bool loads() const { return beforeName.empty() && afterName.empty(); }
     std::string error(const std::string& fileName) const {
@@ -203,7 +206,7 @@ inline std::vector<MapFileCase> mapFileCases(const Lines& rows) {
         else
             return bytes;
     };
-    const auto loads = [lazy](std::string name, auto bytes, Lines lines) {
+    const auto loads = [lazy](std::string name, auto bytes, Lines lines, std::string notice = {}) {
         return MapFileCase{std::move(name),
                            Place::File,
                            lazy(std::move(bytes)),
@@ -211,13 +214,20 @@ inline std::vector<MapFileCase> mapFileCases(const Lines& rows) {
                            kMapCells,
                            0,
                            {},
-                           {}};
+                           {},
+                           std::move(notice)};
     };
     const auto fails = [lazy](std::string name, auto bytes, Lines lines, int32_t row,
                               int32_t column, std::string afterName) {
-        return MapFileCase{
-            std::move(name), Place::File, lazy(std::move(bytes)), std::move(lines), row,
-            column,          {},          std::move(afterName)};
+        return MapFileCase{std::move(name),
+                           Place::File,
+                           lazy(std::move(bytes)),
+                           std::move(lines),
+                           row,
+                           column,
+                           {},
+                           std::move(afterName),
+                           {}};
     };
     const auto unopened = [](std::string name, Place place, std::string reason) {
         return MapFileCase{std::move(name),
@@ -227,7 +237,8 @@ inline std::vector<MapFileCase> mapFileCases(const Lines& rows) {
                            0,
                            0,
                            "cannot open ",
-                           " for reading: " + std::move(reason)};
+                           " for reading: " + std::move(reason),
+                           {}};
     };
     const std::string empty =
         " (counting from 1): the line is empty, but every line needs 21 characters";
@@ -263,6 +274,12 @@ inline std::vector<MapFileCase> mapFileCases(const Lines& rows) {
         loads("NulAndBytesAbove127", crLf(highBytes), highBytes),
         loads("CrLfSplitAcrossChunks", crLf(chunkLine), chunkLine),
         loads("CrEndingAChunk", joined(chunkLine, {"\r"}), chunkLine),
+        // As Windows' Notepad may save it: the mark's three bytes are the first three cells.
+        loads("ByteOrderMark", std::string(kByteOrderMark) + crLf(rows),
+              replaced(rows, 0, std::string(kByteOrderMark) + rows[0]),
+              ", line 1, column 1 (counting from 1): the file starts with a UTF-8 "
+              "byte-order mark (EF BB BF), which the map cannot be drawn past; save the "
+              "file as plain ASCII, or as UTF-8 without a byte-order mark"),
         loads(
             "LineOfFiveMegabytes",
             [rows] { return crLf(replaced(rows, 0, rows[0] + std::string(5'000'000, 'B'))); },

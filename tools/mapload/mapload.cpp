@@ -2,6 +2,7 @@
 // Loads a map file the way the editor does, without any window, and reports the outcome and the
 // process's peak resident memory, so scripts can check what reading a file costs.
 #include "map/mapfile.h"
+#include "map/outsidetext.h"
 #include "map/tilemap.h"
 
 #include <sys/resource.h>
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
         tilemap::loadMapFile(map, argv[1]);
         std::printf("loaded\n");
     } catch (const tilemap::MapFileError& error) {
-        std::printf("error: %s\n", error.what());
+        std::printf("error: %s\n", tilemap::terminalText(error.what()).c_str());
         status = 1;
     }
     std::printf("peak RSS: %ld KiB\n", peakResidentKiB());

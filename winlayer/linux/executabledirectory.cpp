@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/application.h"
 
+#include "map/outsidetext.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +39,8 @@ std::filesystem::path Application::executableDirectory() {
     struct stat named {};
     if (::stat(kExecutable, &running) != 0 || ::stat(name.c_str(), &named) != 0 ||
         running.st_dev != named.st_dev || running.st_ino != named.st_ino) {
-        notFound("the running program is no longer at " + name + "; it was moved or deleted");
+        notFound("the running program is no longer at " + tilemap::isolated(name) +
+                 "; it was moved or deleted");
     }
     return std::filesystem::path(name).parent_path();
 }

@@ -18,6 +18,8 @@ fail() {
 }
 
 cd "$root"
+# The modes of the packages' folders and members come from it, as dpkg-buildpackage sets it.
+umask 022
 if [ -z "${SOURCE_DATE_EPOCH+set}" ]; then
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
         fail "not a git work tree with a commit: set SOURCE_DATE_EPOCH to the release's time"

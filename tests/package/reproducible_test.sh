@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Two releases of one source, made by tools/release.sh one after the other in two folders of
-# different names (and different lengths), from copies whose files have different times: every
-# artefact must be the same byte for byte. On a difference, diffoscope shows what differs. Then
+# different names (and different lengths), from copies whose files have different times, the
+# second in another time zone and with another umask: every artefact must be the same byte for
+# byte. On a difference, diffoscope shows what differs. Then
 # the winget manifests of the first are checked against its installers (winget_test.py).
 # The copies are clones of the source's repository with its work tree's files laid over them, so
 # that the commit's date and a dirty tree are seen as release.sh sees them in the source.
@@ -37,13 +38,16 @@ artefacts() {
 }
 
 folders=("$work/first" "$work/the-second-release-folder")
+# The second by a builder of another time zone and umask.
+settings=("" "TZ=Pacific/Kiritimati; umask 077")
 started=()
-for folder in "${folders[@]}"; do
+for i in 0 1; do
+    folder=${folders[$i]}
     mkdir "$folder"
     copy "$folder"
     started+=("$(date +%s)")
-    echo "== release in $folder"
-    (cd "$folder" && bash tools/release.sh >"$work/release.log" 2>&1) ||
+    echo "== release in $folder${settings[$i]:+ (${settings[$i]})}"
+    (eval "${settings[$i]}" && export TZ && cd "$folder" && bash tools/release.sh >"$work/release.log" 2>&1) ||
         fail "tools/release.sh in $folder:$(printf '\n')$(cat "$work/release.log")"
     grep -A10 '^== dist/' "$work/release.log"
 done

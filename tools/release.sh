@@ -7,7 +7,7 @@
 # (cmake/reproducible.cmake): every time stamp is SOURCE_DATE_EPOCH, the commit's date unless the
 # environment gives another. A work tree with uncommitted changes is released as <version>-dirty.
 # Signing takes TILEMAP_SIGN_CERT, TILEMAP_SIGN_KEY and TILEMAP_SIGN_TIMESTAMP_URL from the
-# environment (README.md, Windows).
+# environment (README.md, Windows), the winget manifests TILEMAP_INSTALLER_URL.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/setup.sh" release
@@ -43,8 +43,12 @@ builds="$root/build-release"
 options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEMAP_BUILD_TESTS=OFF -DTILEMAP_BUILD_BENCHMARKS=OFF
          -DTILEMAP_WERROR=ON "-DTILEMAP_VERSION_SUFFIX=$suffix")
 # Given again each time, so that a run without them does not sign with an earlier run's.
-signing=("-DTILEMAP_SIGN_CERT=${TILEMAP_SIGN_CERT:-}" "-DTILEMAP_SIGN_KEY=${TILEMAP_SIGN_KEY:-}"
+windows=("-DTILEMAP_SIGN_CERT=${TILEMAP_SIGN_CERT:-}" "-DTILEMAP_SIGN_KEY=${TILEMAP_SIGN_KEY:-}"
          "-DTILEMAP_SIGN_TIMESTAMP_URL=${TILEMAP_SIGN_TIMESTAMP_URL:-}")
+# Where the installers will be published, for the winget manifests; the build's own otherwise.
+if [ -n "${TILEMAP_INSTALLER_URL:-}" ]; then
+    windows+=("-DTILEMAP_INSTALLER_URL=$TILEMAP_INSTALLER_URL")
+fi
 # The three configure side by side (each mostly waits on its compiler checks), then build one
 # after the other with every core.
 logs=$(mktemp -d)
@@ -59,8 +63,8 @@ configure() {
     grep -i -A3 'warning' "$logs/$name" >&2 || true
 }
 configure linux & linux=$!
-configure win64 --toolchain "$root/cmake/mingw-w64-x86_64.cmake" "${signing[@]}" & win64=$!
-configure win32 --toolchain "$root/cmake/mingw-w64-i686.cmake" "${signing[@]}" & win32=$!
+configure win64 --toolchain "$root/cmake/mingw-w64-x86_64.cmake" "${windows[@]}" & win64=$!
+configure win32 --toolchain "$root/cmake/mingw-w64-i686.cmake" "${windows[@]}" & win32=$!
 status=0
 for pid in "$linux" "$win64" "$win32"; do
     wait "$pid" || status=1

@@ -20,9 +20,10 @@ fail() {
 cd "$root"
 # The modes of the packages' folders and members come from it, as dpkg-buildpackage sets it.
 umask 022
+# The commit's date, or in a tree with no git the release date (as cmake/reproducible.cmake).
 if [ -z "${SOURCE_DATE_EPOCH+set}" ]; then
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-        fail "not a git work tree with a commit: set SOURCE_DATE_EPOCH to the release's time"
+        SOURCE_DATE_EPOCH=$(date -u -d "$(sed -n 's/^set(TILEMAP_RELEASE_DATE \(.*\))$/\1/p' CMakeLists.txt)" +%s)
 fi
 [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] ||
     fail "SOURCE_DATE_EPOCH must be a number of seconds since 1970, not \"$SOURCE_DATE_EPOCH\""

@@ -10,6 +10,8 @@
 # Usage: reproducible_test.sh SOURCE
 set -euo pipefail
 source=$(cd "$1" && pwd)
+# Unsigned: signed builds are the signing test's (tests/package/signing_test.sh).
+unset TILEMAP_SIGN_CERT TILEMAP_SIGN_KEY TILEMAP_SIGN_TIMESTAMP_URL
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {

@@ -16,6 +16,13 @@ if(TILEMAP_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
     add_compile_options($<${optimised}:-U_FORTIFY_SOURCE> $<${optimised}:-D_FORTIFY_SOURCE=2>
                         -fstack-protector-strong -Wformat -Werror=format-security)
+    # What hardening-check also asks for, as Debian 13 builds: stack clash protection, and on x86
+    # control-flow protection (on Debian 12 the program cannot carry its marks, as the C library's
+    # start-up files lack them; its own code is ready).
+    add_compile_options(-fstack-clash-protection)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
+        add_compile_options(-fcf-protection)
+    endif()
     add_link_options(LINKER:-z,relro LINKER:-z,now)
     include(CheckPIESupported)
     check_pie_supported()

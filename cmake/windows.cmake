@@ -9,6 +9,9 @@ enable_language(RC)
 # KB2533623 for SetDefaultDllDirectories); the image says so, and Windows refuses it below that.
 set(TILEMAP_WINDOWS_MIN_MAJOR 6)
 set(TILEMAP_WINDOWS_MIN_MINOR 1)
+# Service Pack 1's build number, for the winget manifest's minimum version (the image has no field
+# for it).
+set(TILEMAP_WINDOWS_MIN_BUILD 7601)
 # Windows' four-part version, from project(VERSION).
 set(TILEMAP_VERSION_PARTS)
 foreach(part MAJOR MINOR PATCH TWEAK)
@@ -58,8 +61,10 @@ target_sources(tilemap-editor PRIVATE $<TARGET_OBJECTS:tileresources>
 # How the program is linked, and the start-up benchmarks with it (bench/win32.cmake). The release
 # program carries no symbols: they would more than double its size. Its sections start at page
 # offsets in the file, so that Wine maps the program's pages from the file as they are used
-# instead of copying the whole image into private memory at start (Windows maps either kind).
+# instead of copying the whole image into private memory at start (Windows maps either kind). The
+# header's time stamp is left 0, as Windows needs none, so that two builds of one commit are alike.
 set(tilemap_program_link_options $<$<CONFIG:Release>:-s> -Wl,--file-alignment,0x1000
+    -Wl,--no-insert-timestamp
     -Wl,--major-os-version,${TILEMAP_WINDOWS_MIN_MAJOR},--minor-os-version,${TILEMAP_WINDOWS_MIN_MINOR}
     -Wl,--major-subsystem-version,${TILEMAP_WINDOWS_MIN_MAJOR},--minor-subsystem-version,${TILEMAP_WINDOWS_MIN_MINOR})
 target_link_options(tilemap-editor PRIVATE ${tilemap_program_link_options})

@@ -12,9 +12,13 @@ add_custom_command(OUTPUT changelog.gz
 add_custom_target(package-changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tilemap-editor)
+# The lintian tags the package keeps, each with its reason.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME tilemap-editor)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tilemap-editor)
+set(CPACK_PACKAGE_VERSION ${TILEMAP_VERSION})
 set(CPACK_PACKAGE_CONTACT "${TILEMAP_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for small tile maps")
 # CPack puts the summary first and indents these lines itself.

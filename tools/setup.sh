@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what the build needs on Debian 12 (and with `test`, what the tests need too), from
-# Debian's packages, and only what is missing. Sourced by run.sh and test.sh.
+# Installs what the build needs on Debian 12 (with `release`, what the Windows packages need too;
+# with `test`, what the tests need), from Debian's packages, and only what is missing. Sourced by
+# run.sh, release.sh and test.sh.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev
     fonts-dejavu-core scdoc
 )
+if [ "${1:-}" = release ] || [ "${1:-}" = test ]; then
+    packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nsis osslsigncode)
+fi
 if [ "${1:-}" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev)
     packages+=(xvfb xauth xdotool libxtst6 x11-utils imagemagick python3 clang libclang-rt-14-dev
@@ -22,6 +26,9 @@ if [ "${1:-}" = test ]; then
     # a headless Wayland compositor for the app id.
     packages+=(lintian appstream desktop-file-utils dbus-bin dbus-daemon dbus-session-bus-common
                at-spi2-core python3-pyatspi weston qt6-wayland)
+    # The release: hardening-check (devscripts) judges the Linux program, diffoscope shows what
+    # two builds of one commit differ in, and the winget manifests are read as YAML.
+    packages+=(devscripts diffoscope-minimal python3-yaml)
     # Security checks: the start-up under strace, and dbus-launch to show no bus is autolaunched.
     packages+=(strace dbus-x11)
 fi

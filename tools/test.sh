@@ -13,7 +13,8 @@ cd "$root"
 # Tests and benchmarks on, whatever an earlier run.sh left in the cache; warnings are errors.
 cmake --preset release -DTILEMAP_BUILD_TESTS=ON -DTILEMAP_BUILD_BENCHMARKS=ON -DTILEMAP_WERROR=ON
 cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$test_jobs"
+# The release's own test builds the release twice with every core: alone, at the end.
+ctest --preset release -j "$test_jobs" -LE '^release$'
 
 # The fuzz run takes one core for a fixed time: it runs beside the sanitizer stage, and its
 # report follows that stage's.
@@ -30,3 +31,5 @@ cat "$fuzz_log"
 ((status == 0)) || exit "$status"
 echo "== tools/windows-tests.sh"
 bash "$root/tools/windows-tests.sh"
+echo "== the release, built twice and compared"
+ctest --preset release -L '^release$'

@@ -4,9 +4,10 @@
 #                  map, README.txt and LICENSE.txt (the install rules below);
 #   the build      tilemap-editor-<version>-<arch>-setup.exe, the installer (installer.nsi.in).
 # With a certificate and its key (TILEMAP_SIGN_CERT, TILEMAP_SIGN_KEY: CMake cache or environment)
-# the program, the installer and its uninstaller are signed with Authenticode as they are made;
-# without them all three stay unsigned.
-set(package_name tilemap-editor-${PROJECT_VERSION}-${TILEMAP_WINDOWS_ARCH})
+# the program, the installer and its uninstaller are signed with Authenticode as they are made,
+# countersigned by TILEMAP_SIGN_TIMESTAMP_URL where one is given; without them all three stay
+# unsigned.
+set(package_name tilemap-editor-${TILEMAP_VERSION}-${TILEMAP_WINDOWS_ARCH})
 math(EXPR TILEMAP_WINDOWS_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
 # Two lines of README.txt (configure_file turns only the template's own line ends into CR LF).
 if(TILEMAP_WINDOWS_BITS EQUAL 64)
@@ -28,10 +29,18 @@ configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${TILEMAP_LICENSE} @ONLY NEWLINE_ST
 set(TILEMAP_SIGN_CERT "$ENV{TILEMAP_SIGN_CERT}" CACHE FILEPATH
     "Authenticode certificate (PEM or DER) to sign the Windows program and installer with")
 set(TILEMAP_SIGN_KEY "$ENV{TILEMAP_SIGN_KEY}" CACHE FILEPATH "Private key of TILEMAP_SIGN_CERT")
+set(TILEMAP_SIGN_TIMESTAMP_URL "$ENV{TILEMAP_SIGN_TIMESTAMP_URL}" CACHE STRING
+    "RFC 3161 timestamp server the signatures are countersigned by, so that they outlive the certificate")
 set(sign_script)
 if(TILEMAP_SIGN_CERT OR TILEMAP_SIGN_KEY)
     if(NOT TILEMAP_SIGN_CERT OR NOT TILEMAP_SIGN_KEY)
         message(FATAL_ERROR "signing needs both TILEMAP_SIGN_CERT and TILEMAP_SIGN_KEY")
+    endif()
+    if(TILEMAP_SIGN_TIMESTAMP_URL)
+        message(STATUS "Signing with timestamps from ${TILEMAP_SIGN_TIMESTAMP_URL}")
+    else()
+        message(WARNING "Signing without a timestamp server (TILEMAP_SIGN_TIMESTAMP_URL): the "
+                        "signatures will stop validating when the certificate expires")
     endif()
     find_program(OSSLSIGNCODE osslsigncode REQUIRED)
     set(sign_script ${PROJECT_BINARY_DIR}/sign.sh)
@@ -45,6 +54,7 @@ install(TARGETS tilemap-editor RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/app/MyMap.txt ${TILEMAP_README} ${TILEMAP_LICENSE} DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tilemap-editor)
+set(CPACK_PACKAGE_VERSION ${TILEMAP_VERSION})
 set(CPACK_PACKAGE_FILE_NAME ${package_name})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
@@ -66,3 +76,11 @@ add_custom_command(OUTPUT ${TILEMAP_INSTALLER}
             ${TILEMAP_SAMPLE_MAP} ${TILEMAP_ICON_FILE} ${sign_script}
     VERBATIM)
 add_custom_target(installer ALL DEPENDS ${TILEMAP_INSTALLER})
+
+# The winget manifests of a release: tools/release.sh runs the script on its dist/ folder, where
+# it finds both architectures' installers. Where the installers are published is the publisher's
+# to say: {version} and {file} in the address are replaced by the version and each file's name.
+set(TILEMAP_WINGET_ID "TileMapEditor.TileMapEditor" CACHE STRING "winget's PackageIdentifier")
+set(TILEMAP_INSTALLER_URL "${TILEMAP_HOMEPAGE}/releases/download/v{version}/{file}" CACHE STRING
+    "Where the installers are downloaded from, for the winget manifests ({version}, {file})")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/winget.cmake.in ${PROJECT_BINARY_DIR}/winget-manifests.cmake @ONLY)

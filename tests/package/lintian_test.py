@@ -1,45 +1,50 @@
 # SPDX-License-Identifier: MIT
-"""Runs lintian on the Debian package, informational tags included, and fails on every tag but
-the informational ones explained below. Its hardening tags (no PIE, no RELRO, no BIND_NOW, no
+"""Runs lintian on the Debian package, informational tags included, and fails on every tag it
+reports: the tags the package keeps are overridden in packaging/lintian-overrides, each after a
+comment giving its reason (checked here too). Its hardening tags (no PIE, no RELRO, no BIND_NOW, no
 fortified functions) are among those that fail, unless the build is not hardened on purpose (the
-sanitizer build: TILEMAP_HARDENING off). Usage: lintian_test.py DEB [--unhardened]."""
+sanitizer build: TILEMAP_HARDENING off). Usage: lintian_test.py DEB OVERRIDES [--unhardened]."""
 
 import re
 import subprocess
 import sys
+from pathlib import Path
 
 TIMEOUT_SECONDS = 240
-
-# The informational tags that stay, and why.
-EXPLAINED = {
-    "binary-has-unneeded-section":
-        "the .comment section holds the compiler's name and version (39 bytes), left there by the strip "
-        "CPack runs, where Debian's dh_strip removes it; it is never loaded",
-    "package-contains-documentation-outside-usr-share-doc":
-        "MyMap.txt beside the program is the map it opens, not documentation (lintian goes by the .txt); "
-        "the program reads it from its own folder, so it cannot move to /usr/share/doc",
-}
 
 # Errors, warnings, informational, pedantic and experimental tags; not notes or overrides.
 TAG_LINE = re.compile(r"^([EWIPX]): [^:]+: (\S+)")
 
 
 def unexplained(output, hardened):
-    """The lines of lintian's output that name a tag not explained, or one that is not informational."""
+    """The lines of lintian's output that name a tag, but for the hardening tags of a build left
+    unhardened on purpose."""
     faults = []
     for line in output.splitlines():
         if match := TAG_LINE.match(line):
             severity, tag = match.groups()
-            expected = tag in EXPLAINED or (not hardened and tag.startswith("hardening-"))
-            if severity != "I" or not expected:
+            if hardened or severity != "I" or not tag.startswith("hardening-"):
                 faults.append(line)
     return faults
 
 
+def overrides_without_reason(overrides):
+    """The override lines that no comment line comes straight before."""
+    faults, previous = [], ""
+    for line in Path(overrides).read_text().splitlines():
+        if line.strip() and not line.startswith("#") and not previous.startswith("#"):
+            faults.append(line)
+        previous = line
+    return faults
+
+
 def main(argv):
-    deb, *options = argv
+    deb, overrides, *options = argv
     hardened = "--unhardened" not in options
-    run = subprocess.run(["lintian", "--display-info", deb], capture_output=True, text=True,
+    if faults := overrides_without_reason(overrides):
+        print(f"overrides with no reason before them in {overrides}:\n" + "\n".join(faults), file=sys.stderr)
+        return 1
+    run = subprocess.run(["lintian", "--display-info", "--show-overrides", deb], capture_output=True, text=True,
                          timeout=TIMEOUT_SECONDS)
     print(run.stdout, end="")
     if run.returncode != 0:
@@ -47,11 +52,8 @@ def main(argv):
         print(f"lintian failed with status {run.returncode}", file=sys.stderr)
         return 1
     if faults := unexplained(run.stdout, hardened):
-        print("tags not explained in lintian_test.py:\n" + "\n".join(faults), file=sys.stderr)
+        print(f"tags not overridden with a reason in {overrides}:\n" + "\n".join(faults), file=sys.stderr)
         return 1
-    for tag, reason in EXPLAINED.items():
-        if tag in run.stdout:
-            print(f"{tag}: {reason}")
     return 0
 
 

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
 """Unpacks the Debian package into a throw-away root (dpkg -x) and checks it: its name, version,
-architecture and the dependencies dpkg-shlibdeps found, no RUNPATH or RPATH in the program, its
-stack protector, the installed tree as install_test.py checks it, and the installed program
+architecture and the dependencies dpkg-shlibdeps found, no RUNPATH or RPATH in the program, every
+check of devscripts' hardening-check passed, no .comment section (dropped as dh_strip drops it),
+the installed tree as install_test.py checks it, and the installed program
 started under Xvfb on its sample map. Usage: package_test.py DEB APP_ID VERSION [--unhardened]
-(a build without TILEMAP_HARDENING, whose program has no stack protector to check)."""
+(a build without TILEMAP_HARDENING, whose program is not held to hardening-check)."""
 
+import re
 import subprocess
 import sys
 from pathlib import Path
@@ -32,10 +34,23 @@ def check_control(deb, version):
         check(library in depends, f"the package does not depend on {library}: {fields.get('Depends')}")
 
 
-def check_stack_protector(program):
-    # lintian checks the rest of the hardening (PIE, RELRO, BIND_NOW, fortified calls), not this.
-    symbols = output("readelf", "--dyn-syms", "--wide", str(program))
-    check("__stack_chk_fail" in symbols, f"{program} has no stack protector: it does not import __stack_chk_fail")
+def check_hardening(program):
+    # lintian checks fewer. Control-flow protection cannot be had on Debian 12: its C start-up files
+    # (Scrt1.o, crti.o, crtn.o) carry no IBT and SHSTK marks, so the linker drops the program's,
+    # whatever -fcf-protection gives its own code. Stack clash protection says "unknown" for a
+    # program with no stack frame large enough to need probes, which hardening-check passes.
+    run = subprocess.run(["hardening-check", "--nocfprotection", str(program)], capture_output=True, text=True,
+                         timeout=WAIT_SECONDS)
+    print(run.stdout, end="")
+    check(run.returncode == 0, f"hardening-check failed:\n{run.stdout}{run.stderr}")
+    for verdict in ("Position Independent Executable", "Stack protected", "Fortify Source functions",
+                    "Read-only relocations", "Immediate binding"):
+        check(re.search(rf"^ {verdict}: yes", run.stdout, re.MULTILINE), f"hardening-check: {verdict} is not yes")
+
+
+def check_stripped_as_debian_does(program):
+    sections = output("readelf", "--section-headers", "--wide", str(program))
+    check(" .comment " not in sections, f"{program} keeps its .comment section")
 
 
 def check_no_runpath(program):
@@ -54,8 +69,9 @@ def main(argv):
         subprocess.run(["dpkg", "-x", deb, str(root)], check=True, timeout=WAIT_SECONDS)
         program = root / "usr" / "libexec" / "tilemap-editor" / "tilemap-editor"
         check_no_runpath(program)
+        check_stripped_as_debian_does(program)
         if hardened:
-            check_stack_protector(program)
+            check_hardening(program)
         check((root / "usr" / "share" / "doc" / "tilemap-editor" / "copyright").exists(), "no copyright file")
         run_installed(root / "usr", app_id, version)
 

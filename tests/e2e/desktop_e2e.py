@@ -325,6 +325,35 @@ def close(executable):
         check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
 
 
+def close_while_scrolling(executable):
+    """Closed through the window manager while the scroll bar tracks the pointer (the scroll box
+    held and dragged, or an arrow held down): both windows go and the program ends with status 0,
+    the button still held."""
+    for held, drag in (("the scroll box", 3 * TILE), ("the right arrow", 0)):
+        with Session(executable, PATTERN, wm="openbox") as session:
+            mapw, palette = start(session)
+            session.expect_view(pattern_map())
+            bar = session.geometry(mapw)[2] - CLIENT_WIDTH
+            x = bar + bar // 2 if drag else CLIENT_WIDTH - bar // 2
+            session.pointer_to(mapw, x, CLIENT_HEIGHT + bar // 2)
+            session.press()
+            if drag:
+                session.pointer_to(mapw, x + drag, CLIENT_HEIGHT + bar // 2)
+            # Scrolled: the bar's tracking is under way.
+            wait_until(f"the view to scroll with {held} held", lambda: session.view_faults(pattern_map()))
+            session.close_through_wm(mapw)
+            try:
+                wait_until(f"both windows to go, {held} held",
+                           lambda: not session.windows("Form1") and not session.windows("Form2"))
+                status = session.wait_for_exit()
+            except Failure as failure:
+                raise Failure(f"closed with {held} held: {failure}\n{session.stuck_report()}") from None
+            finally:
+                session.release()
+            check(status == 0, f"closed with {held} held, the editor ended with status {status}:\n"
+                               f"{session.stderr()}")
+
+
 ROOT_COLOUR = 0xFF00FF  # the screen behind the windows: no colour of the map, the frame or the bars
 # A frame is bad from this many wrong pixels on: fewer are a scroll bar's arrow caught half drawn
 # (Wine draws its themed glyphs in steps), not an unpainted area.
@@ -487,6 +516,7 @@ TESTS = {
     "notice-on-screen": lambda executable: notice_on_screen(executable, None),
     "notice-on-screen-openbox": lambda executable: notice_on_screen(executable, "openbox"),
     "close": close,
+    "close-while-scrolling": close_while_scrolling,
     "resize-frames": resize_frames_test,
 }
 

@@ -151,6 +151,23 @@ POINT placeBeside(HWND owner, SIZE size) {
     return {x, y};
 }
 
+// The quits asked so far, and the status of the latest.
+unsigned gQuitsAsked = 0;
+int gQuitStatus = 0;
+
+// The system's modal loops run inside DefWindowProc: a scroll bar tracking the pointer (from a
+// press on it), moving or sizing the window (from a press on the frame or a system command). Such
+// a loop may take the WM_QUIT posted while it runs and return without putting it back (Wine's
+// scroll bar does), which would leave the program without windows waiting for a quit that never
+// comes: one asked meanwhile is posted again. (Posting it twice is harmless: it is a flag.)
+LRESULT runSystemLoop(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const unsigned asked = gQuitsAsked;
+    const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
+    if (gQuitsAsked != asked)
+        ::PostQuitMessage(gQuitStatus);
+    return result;
+}
+
 } // namespace
 
 namespace detail {
@@ -164,6 +181,12 @@ void finishDrawing(bool handlerFailed) {
 }
 
 void quitEvents(int status) {
+    ++gQuitsAsked;
+    gQuitStatus = status;
+    // A modal loop of the system still running (the scroll bar tracking a held button) is ended
+    // first, as WM_CANCELMODE is documented to do; it then returns to the program's own loop.
+    if (const HWND captured = ::GetCapture())
+        ::SendMessageW(captured, WM_CANCELMODE, 0, 0);
     ::PostQuitMessage(status);
 }
 
@@ -521,6 +544,9 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_NCDESTROY:
         mWindow = nullptr;
         break;
+    case WM_NCLBUTTONDOWN:
+    case WM_SYSCOMMAND:
+        return runSystemLoop(window, message, wParam, lParam);
     default:
         break;
     }

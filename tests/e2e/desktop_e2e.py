@@ -21,6 +21,7 @@ from harness import (
     check,
     folder_contents,
     map_text,
+    palette_button,
     pattern_map,
     run,
     tile_pictures,
@@ -107,6 +108,25 @@ def stacking(executable, wm):
             expect_above(session, palette, mapw, name)
             session.expect_palette()
         check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
+
+
+def tooltips_inactive(executable):
+    """A tip shows while the map window is the active window, after a paint stroke there, as the
+    system's tips do on Windows: no click on the palette first."""
+    with Session(executable, PATTERN, wm="openbox") as session:
+        mapw, palette = start(session)
+        session.expect_palette()
+        session.pointer_to(mapw, *session.cell_centre(1, 1))
+        session.press()
+        session.pointer_to(mapw, *session.cell_centre(1, 3))
+        session.release()
+        wait_until("the map window to be the active window", lambda: active_window(session) == mapw)
+        x, y = palette_button(4)
+        session.pointer_to(palette, x + 28, y + 24)
+        session.pointer_to(palette, x + 29, y + 24)  # a move inside, as a resting hand makes
+        px, py = session.client_to_screen(palette, x + 28, y + 24)
+        wait_until("the tip of tile 4 with the map window active", lambda: session.tip_below(px, py))
+        check(active_window(session) == mapw, "the palette took the activation")
 
 
 def active_window(session):
@@ -516,6 +536,7 @@ TESTS = {
     "notice-on-screen": lambda executable: notice_on_screen(executable, None),
     "notice-on-screen-openbox": lambda executable: notice_on_screen(executable, "openbox"),
     "close": close,
+    "tooltips-inactive": tooltips_inactive,
     "close-while-scrolling": close_while_scrolling,
     "resize-frames": resize_frames_test,
 }

@@ -18,7 +18,6 @@ from harness import (
     PATTERN,
     TILE,
     WAIT_SECONDS,
-    Failure,
     Session,
     XClient,
     _die_with_parent,
@@ -413,22 +412,9 @@ def tooltips(executable):
             session.pointer_to(palette, x + 28, y + 24)
             px, py = session.client_to_screen(palette, x + 28, y + 24)
             session.pointer_to(palette, x + 29, y + 24)  # a move inside, as a resting hand makes
-
-            def tip():
-                for window in session.shown_windows():
-                    if window in (mapw, palette):
-                        continue
-                    try:
-                        left, top, width, height = session.geometry(window)
-                    except Failure:  # gone since it was listed
-                        continue
-                    if abs(left - px) < 80 and py <= top < py + 60:
-                        return width
-                return None
-
-            widths[tile] = wait_until(f"the tip of tile {tile}", tip)
+            widths[tile] = wait_until(f"the tip of tile {tile}", lambda: session.tip_below(px, py))
             session.pointer_to(mapw, 20, 20)
-            wait_until(f"the tip of tile {tile} to go", lambda: not tip())
+            wait_until(f"the tip of tile {tile} to go", lambda: not session.tip_below(px, py))
         check(widths[4] > widths[2], f"the tips are {widths[2]} and {widths[4]} pixels wide")
 
 

@@ -443,6 +443,20 @@ class Session:
             values = values[2 + width * height :]
         return found
 
+    def tip_below(self, x, y):
+        """The width of a window shown just below the screen position (x, y) that is neither of the
+        editor's two windows (a tip), or None."""
+        for window in self.shown_windows():
+            if window in (self.map_window, self.palette_window):
+                continue
+            try:
+                left, top, width, height = self.geometry(window)
+            except Failure:  # gone since it was listed
+                continue
+            if abs(left - x) < 80 and y <= top < y + 60:
+                return width
+        return None
+
     def shown_names(self):
         """The titles of the visible windows, for a failure's message."""
         names = []

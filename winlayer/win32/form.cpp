@@ -415,6 +415,28 @@ void Form::Native::restoreOwnedForms() {
     }
 }
 
+// As a dialog does, and as Qt does for its windows: on activation the keyboard focus goes back to
+// the control that had it when the window was last deactivated, or the first time to the first
+// control in the tab order. (DefWindowProc alone would give it to the window itself.)
+LRESULT Form::Native::activationChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        // The focus has not left yet.
+        const HWND focused = ::GetFocus();
+        if (focused && ::IsChild(window, focused))
+            mLastFocus = focused;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
+    if (HIWORD(wParam)) // minimised: nothing takes the focus
+        return result;
+    const HWND target = mLastFocus && ::IsChild(window, mLastFocus)
+                            ? mLastFocus
+                            : ::GetNextDlgTabItem(window, nullptr, FALSE);
+    if (target)
+        ::SetFocus(target);
+    return result;
+}
+
 int Form::Native::addMessageHook(MessageHook hook) {
     mHooks.emplace(mNextHook, std::move(hook));
     return mNextHook++;
@@ -506,6 +528,8 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         if (detail::declinesActivation(mForm, lParam))
             return MA_NOACTIVATE;
         break;
+    case WM_ACTIVATE:
+        return activationChanged(window, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

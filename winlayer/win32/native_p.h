@@ -179,6 +179,7 @@ private:
     void pointerMoved(WPARAM wParam, LPARAM lParam);
     void pointerReleased(UINT message, WPARAM wParam, LPARAM lParam);
     void restoreOwnedForms();
+    LRESULT activationChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     Form& mForm;
     HWND mWindow = nullptr;
@@ -192,6 +193,8 @@ private:
     detail::MoveHistory mHistory;
     std::map<int, MessageHook> mHooks;
     int mNextHook = 0;
+    // The control that had the keyboard focus when the window was last deactivated.
+    HWND mLastFocus = nullptr;
 };
 
 namespace win32 {

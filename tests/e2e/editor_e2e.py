@@ -593,6 +593,28 @@ def stderr_nowhere(where):
     return test
 
 
+class NoMapSession(Session):
+    """The program in a folder of its own, with no MyMap.txt beside it."""
+
+    def _start_editor(self):
+        self.folder.mkdir(exist_ok=True)
+        self.elsewhere.mkdir(exist_ok=True)
+        program = self.folder / ("tilemap-editor.exe" if self.wine else "tilemap-editor")
+        shutil.copy2(self.executable, program)
+        self.launch([str(program)], self.elsewhere)
+
+
+def streams_closed_no_map(executable):
+    """With standard input, output and error all closed and no map, the message box still says
+    so, and the program ends with status 1 once it is dismissed."""
+    session = NoMapSession(executable)
+    session.stderr_to = "all-closed"
+    with session:
+        box = session.window("Tile Map Editor")
+        check(not session.windows("Form1") and not session.windows("Form2"), "a form opened with no map")
+        dismiss_fatal_message(session, box)
+
+
 TESTS = {
     "startup": startup,
     "startup-hidpi": high_density(startup),
@@ -618,6 +640,7 @@ TESTS = {
     "tooltips": tooltips,
     "stderr-broken-pipe": stderr_nowhere("broken-pipe"),
     "stderr-closed": stderr_nowhere("closed"),
+    "streams-closed-no-map": streams_closed_no_map,
     "window-icon": window_icon,
 }
 

@@ -215,7 +215,7 @@ class Session:
         self.elsewhere = self.root / "cwd"  # the program must not care where it is started from
         self.extra_env, self.launcher = {}, []
         # Where the editor's standard error goes: "file" (read by stderr()), "broken-pipe" (a pipe
-        # whose reader is gone) or "closed".
+        # whose reader is gone), "closed", or "all-closed" (standard input and output too).
         self.stderr_to = "file"
         self.xvfb = self.editor = None
         self.display = None
@@ -372,6 +372,9 @@ class Session:
                 enter()
             if self.stderr_to == "closed":
                 os.close(2)
+            elif self.stderr_to == "all-closed":
+                for stream in (0, 1, 2):
+                    os.close(stream)
             _die_with_parent()
 
         self.stderr_path = self.root / "stderr.txt"

@@ -72,11 +72,14 @@ POINT toScreen(HWND window, LPARAM lParam) {
 }
 
 DWORD styleFor(Frame frame) {
-    // A fixed tool window: caption only, no system menu and so no buttons. WS_MINIMIZEBOX draws
-    // nothing without the system menu, but it is what Wine needs to tell the program that a
-    // window manager minimised the window (otherwise the form never learns of it and stays hidden).
+    // A fixed tool window: caption only, no system menu and so no buttons, and nothing that
+    // offers to minimise it. Under Wine it carries WS_MINIMIZEBOX all the same (drawn nowhere
+    // without the system menu): Wine tells a window that the window manager minimised it only when
+    // it has one, and the form would otherwise never learn of it and stay hidden.
+    static const bool underWine =
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     return frame == Frame::FixedToolWindow
-               ? WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX | WS_CLIPCHILDREN
+               ? WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN | (underWine ? WS_MINIMIZEBOX : 0)
                : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 }
 

@@ -82,4 +82,8 @@ void Label::setCaption(const std::string& caption) {
     showCaption(mNative->window, caption);
 }
 
+void Label::setLabelledBy(const Label& labeller) {
+    mNative->labelledBy = labeller.mNative->window;
+}
+
 } // namespace winlayer

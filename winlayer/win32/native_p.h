@@ -28,6 +28,8 @@ class Label::Native {
 public:
     HWND window = nullptr;
     std::string caption;
+    // The label that names this one to assistive technology (Label::setLabelledBy), if any.
+    HWND labelledBy = nullptr;
 };
 
 class Application::Native {

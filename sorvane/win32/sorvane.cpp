@@ -230,6 +230,18 @@ public:
             // Tilted right is positive here, and scrolls forward.
             mHorizontal.scrollByWheel(-GET_WHEEL_DELTA_WPARAM(wParam) / double(WHEEL_DELTA));
             return 0;
+        case WM_GETOBJECT: {
+            const LONG object = winlayer::detail::askedObject(lParam);
+            const bool horizontal = object == OBJID_HSCROLL && mHorizontal.shown();
+            if (!horizontal && !(object == OBJID_VSCROLL && mVertical.shown()))
+                return std::nullopt;
+            const std::wstring name =
+                winlayer::detail::wide(horizontal ? kHorizontalBarName : kVerticalBarName);
+            if (const LRESULT answer = winlayer::detail::namedAccessible(
+                    winlayer::win32::window(mForm), wParam, object, {[name] { return name; }, {}}))
+                return answer;
+            return std::nullopt;
+        }
         case kReportClamp:
             (wParam == SB_HORZ ? mHorizontal : mVertical)
                 .reportClamp(static_cast<unsigned>(lParam));

@@ -18,6 +18,7 @@ from harness import (
     PATTERN,
     TILE,
     WAIT_SECONDS,
+    Failure,
     Session,
     XClient,
     _die_with_parent,
@@ -568,6 +569,40 @@ def ask_forms(session, copies):
           f"asked {forms} forms and {buttons} tile buttons of {copies} copies of the program: {asked.stderr}")
 
 
+def accessible_names(session):
+    """What Active Accessibility names the program's scroll bars and labels, asked from another
+    process as a screen reader asks (tests/e2e/askforms.cpp), a line each."""
+    ask = os.environ["TILEMAP_ASK_FORMS"]
+    asked = subprocess.run([wine_loader(ask), ask, "names"], env=dict(session.environment(), WINEDEBUG="-all"),
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=3 * WAIT_SECONDS)
+    return set(asked.stdout.splitlines())
+
+
+def accessibility_names(executable):
+    """The map window's scroll bars have names, and the selected tile's number is named by its
+    heading, its value the number, also after another tile is chosen (Active Accessibility has no
+    labelled-by relation)."""
+    with Session(executable, PATTERN) as session:
+        session.arrange()
+        session.expect_palette()
+        for tile in (0, 5):
+            if tile:
+                session.choose_tile(tile)
+            expected = {"Form1 scroll bar Horizontal scroll bar", "Form1 scroll bar Vertical scroll bar",
+                        f"Form2 label Selected Tile Index = {tile}"}
+            names = set()
+
+            def named():
+                names.clear()
+                names.update(accessible_names(session))
+                return expected <= names
+
+            try:
+                wait_until(f"the names with tile {tile} selected", named)
+            except Failure:
+                raise Failure(f"with tile {tile} selected, missing {sorted(expected - names)} in {sorted(names)}") from None
+
+
 def stderr_nowhere(where):
     """Standard error a pipe whose reader has gone, or closed: a map of undrawable cells, each of
     whose reports is written there, shows its notice, is painted on down a column (a report for
@@ -641,6 +676,7 @@ TESTS = {
     "stderr-broken-pipe": stderr_nowhere("broken-pipe"),
     "stderr-closed": stderr_nowhere("closed"),
     "streams-closed-no-map": streams_closed_no_map,
+    "accessibility-names": accessibility_names,
     "window-icon": window_icon,
 }
 

@@ -30,6 +30,7 @@ public:
     std::string caption;
     // The label that names this one to assistive technology (Label::setLabelledBy), if any.
     HWND labelledBy = nullptr;
+    WNDPROC systemProcedure = nullptr; // the STATIC class's, which answers all but WM_GETOBJECT
 };
 
 class Application::Native {
@@ -108,6 +109,20 @@ std::string utf8(const std::wstring& wide);
 
 // Gives a label (a STATIC window) the largest font at which its caption fits its bounds now.
 void fitCaption(HWND label);
+
+// What assistive technology is told of one of a window's objects: its name, and its value where
+// one is given; the rest is the system's standard object's (accessible.cpp).
+struct AccessibleText {
+    std::function<std::wstring()> name;
+    std::function<std::wstring()> value; // empty: the standard object's
+};
+// The answer to WM_GETOBJECT for the window's object (OBJID_CLIENT, OBJID_HSCROLL, ...); 0 where
+// the system's own answer stands.
+LRESULT namedAccessible(HWND window, WPARAM wParam, LONG object, AccessibleText text);
+// The object WM_GETOBJECT asks for.
+inline LONG askedObject(LPARAM lParam) {
+    return static_cast<LONG>(static_cast<DWORD>(lParam));
+}
 
 // The font of labels and buttons: the system's message font, as Windows programs use.
 HFONT guiFont();

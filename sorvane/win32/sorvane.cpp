@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -235,10 +236,12 @@ public:
             const bool horizontal = object == OBJID_HSCROLL && mHorizontal.shown();
             if (!horizontal && !(object == OBJID_VSCROLL && mVertical.shown()))
                 return std::nullopt;
-            const std::wstring name =
-                winlayer::detail::wide(horizontal ? kHorizontalBarName : kVerticalBarName);
-            if (const LRESULT answer = winlayer::detail::namedAccessible(
-                    winlayer::win32::window(mForm), wParam, object, {[name] { return name; }, {}}))
+            winlayer::detail::AccessibleAnswers answers;
+            answers.name = [horizontal] {
+                return winlayer::detail::wide(horizontal ? kHorizontalBarName : kVerticalBarName);
+            };
+            if (const LRESULT answer = winlayer::detail::accessibleObject(
+                    winlayer::win32::window(mForm), wParam, object, std::move(answers)))
                 return answer;
             return std::nullopt;
         }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Names for what assistive technology asks a window about: the system's standard object for it
-// (its place, state, children and actions), with the name and the value given here. Where the
+// What assistive technology asks a window about: the system's standard object for it (its place,
+// state, children and actions), with the name, value, role or state bits given here. Where the
 // system has no standard object (Wine's has none for a window's scroll bars), a scroll bar is
 // described here from the system's own account of it.
 #include "winlayer/win32/native_p.h"
@@ -67,11 +67,11 @@ HRESULT giveText(const std::function<std::wstring()>& text, BSTR* out) {
 
 class NamedObject final : public IAccessible {
 public:
-    NamedObject(HWND window, LONG object, IAccessible* standard, AccessibleText text)
+    NamedObject(HWND window, LONG object, IAccessible* standard, AccessibleAnswers answers)
         : mWindow(window)
         , mObject(object)
         , mStandard(standard)
-        , mText(std::move(text)) {}
+        , mAnswers(std::move(answers)) {}
     NamedObject(const NamedObject&) = delete;
     NamedObject& operator=(const NamedObject&) = delete;
 
@@ -99,27 +99,33 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-        if (isSelf(child))
-            return giveText(mText.name, name);
+        if (isSelf(child) && mAnswers.name)
+            return giveText(mAnswers.name, name);
         return mStandard ? mStandard->get_accName(child, name) : E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-        if (isSelf(child) && mText.value)
-            return giveText(mText.value, value);
+        if (isSelf(child) && mAnswers.value)
+            return giveText(mAnswers.value, value);
         return mStandard ? mStandard->get_accValue(child, value) : DISP_E_MEMBERNOTFOUND;
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-        if (mStandard)
-            return mStandard->get_accRole(child, role);
+        const LONG given = mAnswers.role ? mAnswers.role : mStandard ? 0 : ROLE_SYSTEM_SCROLLBAR;
+        if (!isSelf(child) || !given)
+            return mStandard ? mStandard->get_accRole(child, role) : E_INVALIDARG;
         if (!role)
             return E_POINTER;
         role->vt = VT_I4;
-        role->lVal = ROLE_SYSTEM_SCROLLBAR;
+        role->lVal = given;
         return S_OK;
     }
+    // A window gone answers 0, and the standard object then its own error.
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        if (mStandard)
-            return mStandard->get_accState(child, state);
+        if (mStandard) {
+            const HRESULT result = mStandard->get_accState(child, state);
+            if (SUCCEEDED(result) && isSelf(child) && state && state->vt == VT_I4 && mAnswers.state)
+                state->lVal = mAnswers.state(state->lVal);
+            return result;
+        }
         if (!state)
             return E_POINTER;
         SCROLLBARINFO bar{};
@@ -232,13 +238,13 @@ private:
     HWND mWindow;
     LONG mObject;
     IAccessible* mStandard; // null where the system has none
-    AccessibleText mText;
+    AccessibleAnswers mAnswers;
     ULONG mReferences = 1;
 };
 
 } // namespace
 
-LRESULT namedAccessible(HWND window, WPARAM wParam, LONG object, AccessibleText text) {
+LRESULT accessibleObject(HWND window, WPARAM wParam, LONG object, AccessibleAnswers answers) {
     const Functions& system = functions();
     if (!system.usable)
         return 0;
@@ -248,7 +254,7 @@ LRESULT namedAccessible(HWND window, WPARAM wParam, LONG object, AccessibleText 
         standard = nullptr;
     if (!standard && !isScrollBar(object))
         return 0;
-    auto* named = new (std::nothrow) NamedObject(window, object, standard, std::move(text));
+    auto* named = new (std::nothrow) NamedObject(window, object, standard, std::move(answers));
     if (!named) {
         if (standard)
             standard->Release();

@@ -4,6 +4,7 @@
 #include "winlayer/win32/native_p.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace winlayer {
 namespace {
@@ -62,10 +63,11 @@ LRESULT CALLBACK labelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == WM_GETOBJECT && detail::askedObject(lParam) == OBJID_CLIENT &&
         label->labelledBy) {
         const HWND labeller = label->labelledBy;
+        detail::AccessibleAnswers answers;
+        answers.name = [labeller] { return windowText(labeller); };
+        answers.value = [window] { return windowText(window); };
         if (const LRESULT answer =
-                detail::namedAccessible(window, wParam, OBJID_CLIENT,
-                                        {[labeller] { return windowText(labeller); },
-                                         [window] { return windowText(window); }}))
+                detail::accessibleObject(window, wParam, OBJID_CLIENT, std::move(answers)))
             return answer;
     }
     return ::CallWindowProcW(label->systemProcedure, window, message, wParam, lParam);

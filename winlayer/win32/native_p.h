@@ -110,15 +110,17 @@ std::string utf8(const std::wstring& wide);
 // Gives a label (a STATIC window) the largest font at which its caption fits its bounds now.
 void fitCaption(HWND label);
 
-// What assistive technology is told of one of a window's objects: its name, and its value where
-// one is given; the rest is the system's standard object's (accessible.cpp).
-struct AccessibleText {
+// What assistive technology is told of one of a window's objects where it is not what the
+// system's standard object says (accessible.cpp); each left empty is the standard object's.
+struct AccessibleAnswers {
     std::function<std::wstring()> name;
-    std::function<std::wstring()> value; // empty: the standard object's
+    std::function<std::wstring()> value;
+    LONG role = 0;                   // ROLE_SYSTEM_...
+    std::function<LONG(LONG)> state; // the standard object's state bits, changed
 };
 // The answer to WM_GETOBJECT for the window's object (OBJID_CLIENT, OBJID_HSCROLL, ...); 0 where
 // the system's own answer stands.
-LRESULT namedAccessible(HWND window, WPARAM wParam, LONG object, AccessibleText text);
+LRESULT accessibleObject(HWND window, WPARAM wParam, LONG object, AccessibleAnswers answers);
 // The object WM_GETOBJECT asks for.
 inline LONG askedObject(LPARAM lParam) {
     return static_cast<LONG>(static_cast<DWORD>(lParam));

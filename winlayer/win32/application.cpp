@@ -47,15 +47,12 @@ void disableInputMethod() {
         disable(static_cast<DWORD>(-1)); // every thread of the program
 }
 
-// A folder as a file handle; Wine's handle for the folder its loader opened is a disk file that
-// cannot be asked about (ERROR_INVALID_HANDLE).
 bool isFolder(HANDLE handle) {
-    if (!handle || handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK)
-        return false;
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!::GetFileInformationByHandle(handle, &information))
-        return ::GetLastError() == ERROR_INVALID_HANDLE;
-    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    FILE_STANDARD_INFO information{};
+    return handle && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandleEx(handle, FileStandardInfo, &information,
+                                          sizeof(information)) &&
+           information.Directory;
 }
 
 // Under Wine a standard stream closed when the program was started holds whatever Wine's loader

@@ -33,6 +33,10 @@ target_link_libraries(winlayer PRIVATE tilemap_qt)
 # xcb for the window manager hints Qt has no call for (no taskbar entry for a tool window).
 find_package(X11 REQUIRED COMPONENTS xcb)
 target_link_libraries(winlayer PRIVATE X11::xcb)
+# libdbus, which Qt's own D-Bus module uses, to see that a session bus answers before Qt uses it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
+target_link_libraries(winlayer PRIVATE PkgConfig::DBUS)
 
 target_sources(sorvane PRIVATE sorvane/qt/sorvane.cpp sorvane/qt/sorvane_p.h)
 target_link_libraries(sorvane PRIVATE tilemap_qt)

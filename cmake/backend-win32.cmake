@@ -2,6 +2,7 @@
 # The Win32 backend: the Win32 halves of the windowing layer and the two controls. The tile
 # pictures are BITMAP resources of the executable (assets/tiles.rc, linked into it).
 target_sources(winlayer PRIVATE
+    winlayer/win32/accessible.cpp
     winlayer/win32/application.cpp
     winlayer/win32/desktop.cpp
     winlayer/win32/form.cpp

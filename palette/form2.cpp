@@ -36,6 +36,7 @@ Form2::Form2()
     , lblmSelectedTileIndex(*this, {24, 264, 41, 17}, "0")
     , Sorvane1(*this) {
     createTileButtons();
+    lblmSelectedTileIndex.setLabelledBy(Label1);
     Sorvane1.setZOrder(Sorvane::kZOrderAboveMainWindow);
     abtnmTile(0).setSetting(Plinket::kBorderStyle, Plinket::Selected);
     abtnmTile(0).setSetting(Plinket::kHotBorderStyle, Plinket::Selected);

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstdint>
 
+// What assistive technology calls the bars.
+constexpr char kHorizontalBarName[] = "Horizontal scroll bar";
+constexpr char kVerticalBarName[] = "Vertical scroll bar";
+
 class Sorvane::Axis {
 public:
     using ScrollEvent = winlayer::Event<int32_t, int32_t, int32_t>;

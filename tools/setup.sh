@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build git pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev libdbus-1-dev
     fonts-dejavu-core scdoc
 )
 if [ "${1:-}" = release ] || [ "${1:-}" = test ]; then

@@ -26,6 +26,9 @@ public:
 
     std::string caption() const;
     void setCaption(const std::string& caption);
+    // Tells assistive technology that labeller's caption names what this label shows (a number
+    // under its heading, say).
+    void setLabelledBy(const Label& labeller);
 
     // The backend's label; its type is complete only in the backend.
     class Native;

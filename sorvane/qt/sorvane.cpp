@@ -36,6 +36,8 @@ public:
         mBar->setSingleStep(step());
         mBar->setEnabled(maximum() > minimum());
         mBar->setFocusPolicy(Qt::NoFocus);
+        mBar->setAccessibleName(QString::fromLatin1(
+            mOrientation == Qt::Horizontal ? kHorizontalBarName : kVerticalBarName));
         mReported = mBar->value();
         connect(mBar, &QAbstractSlider::actionTriggered, this,
                 [this](int action) { mAction = action; });

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -230,6 +231,20 @@ public:
             // Tilted right is positive here, and scrolls forward.
             mHorizontal.scrollByWheel(-GET_WHEEL_DELTA_WPARAM(wParam) / double(WHEEL_DELTA));
             return 0;
+        case WM_GETOBJECT: {
+            const LONG object = winlayer::detail::askedObject(lParam);
+            const bool horizontal = object == OBJID_HSCROLL && mHorizontal.shown();
+            if (!horizontal && !(object == OBJID_VSCROLL && mVertical.shown()))
+                return std::nullopt;
+            winlayer::detail::AccessibleAnswers answers;
+            answers.name = [horizontal] {
+                return winlayer::detail::wide(horizontal ? kHorizontalBarName : kVerticalBarName);
+            };
+            if (const LRESULT answer = winlayer::detail::accessibleObject(
+                    winlayer::win32::window(mForm), wParam, object, std::move(answers)))
+                return answer;
+            return std::nullopt;
+        }
         case kReportClamp:
             (wParam == SB_HORZ ? mHorizontal : mVertical)
                 .reportClamp(static_cast<unsigned>(lParam));

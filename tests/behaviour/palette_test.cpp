@@ -88,10 +88,14 @@ TEST_F(Palette, TheSpaceKeyActivatesTheFocusedButton) {
 
 // The keys in the palette, as the keyboard gives them to the focused button: Tab and Shift+Tab go
 // through the buttons in tile order, round at the ends; the arrow keys go the same way (Right and
-// Down forward, Left and Up back); Space activates the focused button.
+// Down forward, Left and Up back); Space activates the focused button. Activated with no button
+// focused before (a click on its background), the palette gives the focus to the first button in
+// the tab order, as a Windows dialog and Qt both do.
+constexpr int16_t kActivatedOnly = -1;
+
 struct KeyCase {
     const char* name;
-    int16_t start; // the button that has the focus first
+    int16_t start; // the button that has the focus first, or kActivatedOnly
     std::vector<driver::Key> keys;
     std::vector<int16_t> focus; // the button with the focus after each key
     std::string selected;       // the label at the end
@@ -108,8 +112,13 @@ class PaletteKeys : public Behaviour, public testing::WithParamInterface<KeyCase
 TEST_P(PaletteKeys, MoveTheFocusAndActivate) {
     const KeyCase& keyCase = GetParam();
     start();
-    driver::focus(palette->abtnmTile(keyCase.start));
-    ASSERT_TRUE(driver::hasFocus(palette->abtnmTile(keyCase.start)));
+    if (keyCase.start == kActivatedOnly)
+        driver::activate(*palette);
+    else
+        driver::focus(palette->abtnmTile(keyCase.start));
+    const int16_t first = keyCase.start == kActivatedOnly ? 0 : keyCase.start;
+    for (int16_t tile = 0; tile < 9; ++tile)
+        ASSERT_EQ(driver::hasFocus(palette->abtnmTile(tile)), tile == first) << "button " << tile;
     for (std::size_t step = 0; step < keyCase.keys.size(); ++step) {
         driver::pressKey(keyCase.keys[step]);
         for (int16_t tile = 0; tile < 9; ++tile)
@@ -138,8 +147,26 @@ INSTANTIATE_TEST_SUITE_P(
                 {Key::Right, Key::Down, Key::Down, Key::Up, Key::Left, Key::Left, Key::Up},
                 {8, 0, 1, 0, 8, 7, 6},
                 "0"},
-        KeyCase{"Space activates the focused button", 3, {Key::Down, Key::Space}, {4, 4}, "4"}),
+        KeyCase{"Space activates the focused button", 3, {Key::Down, Key::Space}, {4, 4}, "4"},
+        KeyCase{"activated with no button focused: button 0 has the focus, Tab goes to 1",
+                kActivatedOnly,
+                {Key::Tab, Key::Space},
+                {1, 1},
+                "1"}),
     [](const auto& test) { return "Case" + std::to_string(test.index); });
+
+// Activated again, the palette gives the focus back to the button that had it last.
+TEST_F(Palette, TheFocusComesBackWithTheActivation) {
+    start();
+    driver::focus(palette->abtnmTile(6));
+    driver::activate(*form);
+    ASSERT_FALSE(driver::hasFocus(palette->abtnmTile(6)));
+    driver::activate(*palette);
+    for (int16_t tile = 0; tile < 9; ++tile)
+        EXPECT_EQ(driver::hasFocus(palette->abtnmTile(tile)), tile == 6) << "button " << tile;
+    driver::pressKey(Key::Tab);
+    EXPECT_TRUE(driver::hasFocus(palette->abtnmTile(7)));
+}
 
 // The pictures are centred in the 57 x 49 buttons.
 constexpr int kPictureX = 9;

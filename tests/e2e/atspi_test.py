@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """What a screen reader hears: the editor on a private Xvfb, its accessible tree read over AT-SPI
 (pyatspi) on the private D-Bus session this runs in. Prints the tree; checks the nine palette
-buttons' names, that only the selected one is checked, after a click and after a press through
+buttons' names, the scroll bars' names, that the selected tile's number is labelled by its heading,
+that only the selected one is checked, after a click and after a press through
 AT-SPI's own action, that a change of the check is announced, that the focus is reported, and
 that the map view is a named canvas.
 Usage: dbus-run-session -- atspi_test.py EDITOR (Debian's python3, for its pyatspi)."""
@@ -43,6 +44,12 @@ def describe(node):
     flags = [name for name, state in (("checked", pyatspi.STATE_CHECKED), ("focused", pyatspi.STATE_FOCUSED))
              if states.contains(state)]
     return f"{node.getRoleName()} {node.name!r}" + (f" [{', '.join(flags)}]" if flags else "")
+
+
+def related(node, kind):
+    """The names of the objects the node has a relation of that kind to."""
+    return [relation.getTarget(i).name for relation in node.getRelationSet() if relation.getRelationType() == kind
+            for i in range(relation.getNTargets())]
 
 
 def print_tree(node, depth=0):
@@ -110,6 +117,17 @@ def screen_reader(executable):
         check(checked_tiles(app) == [0], f"at start the checked buttons are {checked_tiles(app)}")
         canvases = [node for node in descendants(app) if node.getRole() == pyatspi.ROLE_CANVAS]
         check([node.name for node in canvases] == ["Tile map"], f"the canvases are {[n.name for n in canvases]}")
+
+        bars = sorted(node.name for node in descendants(app) if node.getRole() == pyatspi.ROLE_SCROLL_BAR)
+        check(bars == ["Horizontal scroll bar", "Vertical scroll bar"], f"the scroll bars are named {bars}")
+        palette = next(frame for frame in children(app) if frame.name == "Form2")
+        texts = {node.name: node for node in descendants(palette) if node.name in ("0", "Selected Tile Index")}
+        check(len(texts) == 2, f"the palette's labels are {sorted(texts)}")
+        number, heading = texts["0"], texts["Selected Tile Index"]
+        check(related(number, pyatspi.RELATION_LABELLED_BY) == ["Selected Tile Index"],
+              f"the selected tile's number is labelled by {related(number, pyatspi.RELATION_LABELLED_BY)}")
+        check(related(heading, pyatspi.RELATION_LABEL_FOR) == ["0"],
+              f"\"Selected Tile Index\" is the label for {related(heading, pyatspi.RELATION_LABEL_FOR)}")
 
         changes = CheckedChanges()
         session.choose_tile(7)

@@ -23,6 +23,7 @@ from harness import (
     check,
     folder_contents,
     map_text,
+    palette_button,
     pattern_map,
     run,
     tile_pictures,
@@ -110,6 +111,25 @@ def stacking(executable, wm):
             expect_above(session, palette, mapw, name)
             session.expect_palette()
         check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
+
+
+def tooltips_inactive(executable):
+    """A tip shows while the map window is the active window, after a paint stroke there, as the
+    system's tips do on Windows: no click on the palette first."""
+    with Session(executable, PATTERN, wm="openbox") as session:
+        mapw, palette = start(session)
+        session.expect_palette()
+        session.pointer_to(mapw, *session.cell_centre(1, 1))
+        session.press()
+        session.pointer_to(mapw, *session.cell_centre(1, 3))
+        session.release()
+        wait_until("the map window to be the active window", lambda: active_window(session) == mapw)
+        x, y = palette_button(4)
+        session.pointer_to(palette, x + 28, y + 24)
+        session.pointer_to(palette, x + 29, y + 24)  # a move inside, as a resting hand makes
+        px, py = session.client_to_screen(palette, x + 28, y + 24)
+        wait_until("the tip of tile 4 with the map window active", lambda: session.tip_below(px, py))
+        check(active_window(session) == mapw, "the palette took the activation")
 
 
 def active_window(session):
@@ -357,6 +377,35 @@ def close(executable):
         check("tilemap-editor:" not in session.stderr(), f"the editor reported an error:\n{session.stderr()}")
 
 
+def close_while_scrolling(executable):
+    """Closed through the window manager while the scroll bar tracks the pointer (the scroll box
+    held and dragged, or an arrow held down): both windows go and the program ends with status 0,
+    the button still held."""
+    for held, drag in (("the scroll box", 3 * TILE), ("the right arrow", 0)):
+        with Session(executable, PATTERN, wm="openbox") as session:
+            mapw, palette = start(session)
+            session.expect_view(pattern_map())
+            bar = session.geometry(mapw)[2] - CLIENT_WIDTH
+            x = bar + bar // 2 if drag else CLIENT_WIDTH - bar // 2
+            session.pointer_to(mapw, x, CLIENT_HEIGHT + bar // 2)
+            session.press()
+            if drag:
+                session.pointer_to(mapw, x + drag, CLIENT_HEIGHT + bar // 2)
+            # Scrolled: the bar's tracking is under way.
+            wait_until(f"the view to scroll with {held} held", lambda: session.view_faults(pattern_map()))
+            session.close_through_wm(mapw)
+            try:
+                wait_until(f"both windows to go, {held} held",
+                           lambda: not session.windows("Form1") and not session.windows("Form2"))
+                status = session.wait_for_exit()
+            except Failure as failure:
+                raise Failure(f"closed with {held} held: {failure}\n{session.stuck_report()}") from None
+            finally:
+                session.release()
+            check(status == 0, f"closed with {held} held, the editor ended with status {status}:\n"
+                               f"{session.stderr()}")
+
+
 ROOT_COLOUR = 0xFF00FF  # the screen behind the windows: no colour of the map, the frame or the bars
 # A frame is bad from this many wrong pixels on: fewer are a scroll bar's arrow caught half drawn
 # (Wine draws its themed glyphs in steps), not an unpainted area.
@@ -519,6 +568,8 @@ TESTS = {
     "notice-on-screen": lambda executable: notice_on_screen(executable, None),
     "notice-on-screen-openbox": lambda executable: notice_on_screen(executable, "openbox"),
     "close": close,
+    "tooltips-inactive": tooltips_inactive,
+    "close-while-scrolling": close_while_scrolling,
     "resize-frames": resize_frames_test,
 }
 

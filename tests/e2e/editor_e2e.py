@@ -417,22 +417,9 @@ def tooltips(executable):
             session.pointer_to(palette, x + 28, y + 24)
             px, py = session.client_to_screen(palette, x + 28, y + 24)
             session.pointer_to(palette, x + 29, y + 24)  # a move inside, as a resting hand makes
-
-            def tip():
-                for window in session.shown_windows():
-                    if window in (mapw, palette):
-                        continue
-                    try:
-                        left, top, width, height = session.geometry(window)
-                    except Failure:  # gone since it was listed
-                        continue
-                    if abs(left - px) < 80 and py <= top < py + 60:
-                        return width
-                return None
-
-            widths[tile] = wait_until(f"the tip of tile {tile}", tip)
+            widths[tile] = wait_until(f"the tip of tile {tile}", lambda: session.tip_below(px, py))
             session.pointer_to(mapw, 20, 20)
-            wait_until(f"the tip of tile {tile} to go", lambda: not tip())
+            wait_until(f"the tip of tile {tile} to go", lambda: not session.tip_below(px, py))
         check(widths[4] > widths[2], f"the tips are {widths[2]} and {widths[4]} pixels wide")
 
 
@@ -586,6 +573,40 @@ def ask_forms(session, copies):
           f"asked {forms} forms and {buttons} tile buttons of {copies} copies of the program: {asked.stderr}")
 
 
+def accessible_names(session):
+    """What Active Accessibility names the program's scroll bars and labels, asked from another
+    process as a screen reader asks (tests/e2e/askforms.cpp), a line each."""
+    ask = os.environ["TILEMAP_ASK_FORMS"]
+    asked = subprocess.run([wine_loader(ask), ask, "names"], env=dict(session.environment(), WINEDEBUG="-all"),
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=3 * WAIT_SECONDS)
+    return set(asked.stdout.splitlines())
+
+
+def accessibility_names(executable):
+    """The map window's scroll bars have names, and the selected tile's number is named by its
+    heading, its value the number, also after another tile is chosen (Active Accessibility has no
+    labelled-by relation)."""
+    with Session(executable, PATTERN) as session:
+        session.arrange()
+        session.expect_palette()
+        for tile in (0, 5):
+            if tile:
+                session.choose_tile(tile)
+            expected = {"Form1 scroll bar Horizontal scroll bar", "Form1 scroll bar Vertical scroll bar",
+                        f"Form2 label Selected Tile Index = {tile}"}
+            names = set()
+
+            def named():
+                names.clear()
+                names.update(accessible_names(session))
+                return expected <= names
+
+            try:
+                wait_until(f"the names with tile {tile} selected", named)
+            except Failure:
+                raise Failure(f"with tile {tile} selected, missing {sorted(expected - names)} in {sorted(names)}") from None
+
+
 def stderr_nowhere(where):
     """Standard error a pipe whose reader has gone, or closed: a map of undrawable cells, each of
     whose reports is written there, shows its notice, is painted on down a column (a report for
@@ -609,6 +630,28 @@ def stderr_nowhere(where):
             check(status == 0, f"the editor ended with status {status}")
 
     return test
+
+
+class NoMapSession(Session):
+    """The program in a folder of its own, with no MyMap.txt beside it."""
+
+    def _start_editor(self):
+        self.folder.mkdir(exist_ok=True)
+        self.elsewhere.mkdir(exist_ok=True)
+        program = self.folder / ("tilemap-editor.exe" if self.wine else "tilemap-editor")
+        shutil.copy2(self.executable, program)
+        self.launch([str(program)], self.elsewhere)
+
+
+def streams_closed_no_map(executable):
+    """With standard input, output and error all closed and no map, the message box still says
+    so, and the program ends with status 1 once it is dismissed."""
+    session = NoMapSession(executable)
+    session.stderr_to = "all-closed"
+    with session:
+        box = session.window("Tile Map Editor")
+        check(not session.windows("Form1") and not session.windows("Form2"), "a form opened with no map")
+        dismiss_fatal_message(session, box)
 
 
 TESTS = {
@@ -636,6 +679,8 @@ TESTS = {
     "tooltips": tooltips,
     "stderr-broken-pipe": stderr_nowhere("broken-pipe"),
     "stderr-closed": stderr_nowhere("closed"),
+    "streams-closed-no-map": streams_closed_no_map,
+    "accessibility-names": accessibility_names,
     "window-icon": window_icon,
 }
 

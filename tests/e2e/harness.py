@@ -215,7 +215,7 @@ class Session:
         self.elsewhere = self.root / "cwd"  # the program must not care where it is started from
         self.extra_env, self.launcher = {}, []
         # Where the editor's standard error goes: "file" (read by stderr()), "broken-pipe" (a pipe
-        # whose reader is gone) or "closed".
+        # whose reader is gone), "closed", or "all-closed" (standard input and output too).
         self.stderr_to = "file"
         self.xvfb = self.editor = None
         self.display = None
@@ -372,6 +372,9 @@ class Session:
                 enter()
             if self.stderr_to == "closed":
                 os.close(2)
+            elif self.stderr_to == "all-closed":
+                for stream in (0, 1, 2):
+                    os.close(stream)
             _die_with_parent()
 
         self.stderr_path = self.root / "stderr.txt"
@@ -442,6 +445,20 @@ class Session:
             found[width, height] = values[2 : 2 + width * height]
             values = values[2 + width * height :]
         return found
+
+    def tip_below(self, x, y):
+        """The width of a window shown just below the screen position (x, y) that is neither of the
+        editor's two windows (a tip), or None."""
+        for window in self.shown_windows():
+            if window in (self.map_window, self.palette_window):
+                continue
+            try:
+                left, top, width, height = self.geometry(window)
+            except Failure:  # gone since it was listed
+                continue
+            if abs(left - x) < 80 and y <= top < y + 60:
+                return width
+        return None
 
     def shown_names(self):
         """The titles of the visible windows, for a failure's message."""

@@ -10,8 +10,10 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -216,6 +218,52 @@ def real_bus(executable, where):
                        lambda: "org.a11y.Bus" in bus.traffic())
             session.close_window(session.map_window)
             check(session.wait_for_exit() == 0, f"the editor failed:\n{session.stderr()}")
+
+
+class SilentBus:
+    """A socket that takes every connection and never says a word, as a hung session bus does;
+    counts the connections it took."""
+
+    def __init__(self, path):
+        self.path = Path(path)
+        self.taken = []
+
+    def __enter__(self):
+        self.path.parent.mkdir(mode=0o700, parents=True, exist_ok=True)
+        self.listener = socket.socket(socket.AF_UNIX)
+        self.listener.bind(str(self.path))
+        self.listener.listen(16)
+        threading.Thread(target=self._take, daemon=True).start()
+        return self
+
+    def _take(self):
+        try:
+            while True:
+                self.taken.append(self.listener.accept()[0])
+        except OSError:  # closed
+            pass
+
+    def __exit__(self, *exception):
+        self.listener.close()
+        for connection in self.taken:
+            connection.close()
+        return False
+
+
+def silent_bus(executable):
+    """A session bus that takes the connection and never answers, in the user's runtime folder or
+    named in the environment: the editor starts as with no bus at all, and ends when closed."""
+    for where in ("runtime", "named"):
+        session = Session(executable, PATTERN)
+        path = session.root / "runtime" / "bus" if where == "runtime" else session.root / "named" / "socket"
+        with SilentBus(path) as bus:
+            session.extra_env.update(DBUS_SESSION_BUS_ADDRESS=f"unix:path={path}" if where == "named" else None)
+            with session:
+                try:
+                    run_and_close(session)
+                except Failure as failure:
+                    raise Failure(f"a silent bus {where}: {failure}") from None
+            check(bus.taken, f"the editor never connected to the silent bus {where}")
 
 
 # --- everything the start-up touches --------------------------------------------------------
@@ -578,6 +626,7 @@ TESTS = {
     "user-plugin-path": lambda executable: user_plugin_path(executable, "chosen"),
     "user-plugin-path-program-folder": lambda executable: user_plugin_path(executable, "program"),
     "no-bus": no_bus,
+    "silent-bus": silent_bus,
     "named-bus": lambda executable: real_bus(executable, "named"),
     "runtime-bus": lambda executable: real_bus(executable, "runtime"),
     "startup-files": startup_files,

@@ -253,6 +253,9 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
     mGrid->addWidget(mClient, 0, 0);
 
     setWindowTitle(QString::fromStdString(definition.caption));
+    // Tips show whichever window is active, as the system's do on Windows (TTS_ALWAYSTIP): after
+    // painting the map window is, and Qt would show the palette's tips only in the active window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     const QSize client(definition.clientWidth, definition.clientHeight);
     if (definition.frame == Frame::FixedToolWindow) {
         setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -3,6 +3,7 @@
 
 #include "winlayer/qt/native_p.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 
 namespace {
@@ -21,6 +22,56 @@ QFont fittingFont(const QLabel& label) {
     return font;
 }
 
+// A label as assistive technology sees it: static text read out as its caption, with the labels
+// that name it (labelled-by) and those it names (label-for). Qt's own labels relate only to a
+// buddy that takes their mnemonic's focus, which a label never takes.
+class LabelInterface final : public QAccessibleWidget {
+public:
+    explicit LabelInterface(winlayer::Label::Native* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+        , mLabel(label) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && mLabel->accessibleName().isEmpty())
+            return mLabel->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto found = QAccessibleWidget::relations(match);
+        const auto add = [&](const QList<QPointer<QLabel>>& labels, QAccessible::Relation kind) {
+            if (!(match & kind))
+                return;
+            for (const QPointer<QLabel>& label : labels)
+                if (QAccessibleInterface* other = QAccessible::queryAccessibleInterface(label))
+                    found.append({other, kind});
+        };
+        // Qt names a relation from the other's side: Label, the other labels this one.
+        add(mLabel->labelledBy, QAccessible::Label);
+        add(mLabel->labelFor, QAccessible::Labelled);
+        return found;
+    }
+
+private:
+    winlayer::Label::Native* mLabel;
+};
+
+QAccessibleInterface* labelInterface(const QString& /*className*/, QObject* object) {
+    auto* label = dynamic_cast<winlayer::Label::Native*>(object);
+    return label ? new LabelInterface(label) : nullptr;
+}
+
+// Qt asks for a label's interface while the QLabel is being made, when it is no Label::Native
+// yet, and keeps the one it made then: that one goes, and the next ask gets the label's own.
+void useLabelInterface(winlayer::Label::Native& label) {
+    // Qt keeps a factory once, however often it is installed.
+    QAccessible::installFactory(labelInterface);
+    if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(&label);
+        early && !dynamic_cast<LabelInterface*>(early))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+}
+
 } // namespace
 
 namespace winlayer {
@@ -33,6 +84,7 @@ Label::Label(Form& form, Bounds bounds, const std::string& caption)
     mNative->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mNative->setWordWrap(true);
     mNative->setFont(fittingFont(*mNative));
+    useLabelInterface(*mNative);
 }
 
 Label::~Label() = default;
@@ -45,6 +97,11 @@ void Label::setCaption(const std::string& caption) {
     mNative->caption = caption;
     mNative->setText(QString::fromStdString(caption));
     mNative->setFont(fittingFont(*mNative));
+}
+
+void Label::setLabelledBy(const Label& labeller) {
+    mNative->labelledBy.append(labeller.mNative.get());
+    labeller.mNative->labelFor.append(mNative.get());
 }
 
 } // namespace winlayer

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QVarLengthArray>
 #include <QWidget>
@@ -32,6 +33,9 @@ class Label::Native final : public QLabel {
 public:
     using QLabel::QLabel;
     std::string caption; // as given: read back at every painted cell
+    // The labels that name this one, and the ones this one names (see Label::setLabelledBy).
+    QList<QPointer<QLabel>> labelledBy;
+    QList<QPointer<QLabel>> labelFor;
 };
 
 class Application::Native {

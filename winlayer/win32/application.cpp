@@ -10,7 +10,11 @@
 #include "winlayer/runtime_p.h"
 #include "winlayer/win32/native_p.h"
 
+#include <fcntl.h>
 #include <imm.h>
+#include <io.h>
+
+#include <cstdio>
 
 #include <stdexcept>
 #include <string>
@@ -43,9 +47,37 @@ void disableInputMethod() {
         disable(static_cast<DWORD>(-1)); // every thread of the program
 }
 
+bool isFolder(HANDLE handle) {
+    FILE_STANDARD_INFO information{};
+    return handle && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandleEx(handle, FileStandardInfo, &information,
+                                          sizeof(information)) &&
+           information.Directory;
+}
+
+// Under Wine a standard stream closed when the program was started holds whatever Wine's loader
+// opened first in its place: the current folder, then its own connections to the Wine server,
+// whose protocol a line written there breaks (the program, and every program of the prefix,
+// then hangs). No standard stream is a folder otherwise, so one that is shows it: standard error
+// then goes nowhere. (On Windows a closed stream has no handle, and writing to it fails.)
+void keepStandardErrorOffWineFiles() {
+    const bool filledByWine = isFolder(::GetStdHandle(STD_INPUT_HANDLE)) ||
+                              isFolder(::GetStdHandle(STD_OUTPUT_HANDLE)) ||
+                              isFolder(::GetStdHandle(STD_ERROR_HANDLE));
+    if (!filledByWine)
+        return;
+    const int nowhere = ::_open("NUL", _O_WRONLY);
+    if (nowhere < 0)
+        return;
+    ::_dup2(nowhere, _fileno(stderr));
+    ::_close(nowhere);
+    ::SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(::_get_osfhandle(_fileno(stderr))));
+}
+
 } // namespace
 
 Application::Native::Native() {
+    keepStandardErrorOffWineFiles();
     // Nothing from the program's folder or the current folder is ever loaded as code.
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     disableInputMethod();

@@ -72,11 +72,14 @@ POINT toScreen(HWND window, LPARAM lParam) {
 }
 
 DWORD styleFor(Frame frame) {
-    // A fixed tool window: caption only, no system menu and so no buttons. WS_MINIMIZEBOX draws
-    // nothing without the system menu, but it is what Wine needs to tell the program that a
-    // window manager minimised the window (otherwise the form never learns of it and stays hidden).
+    // A fixed tool window: caption only, no system menu and so no buttons, and nothing that
+    // offers to minimise it. Under Wine it carries WS_MINIMIZEBOX all the same (drawn nowhere
+    // without the system menu): Wine tells a window that the window manager minimised it only when
+    // it has one, and the form would otherwise never learn of it and stay hidden.
+    static const bool underWine =
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     return frame == Frame::FixedToolWindow
-               ? WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX | WS_CLIPCHILDREN
+               ? WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN | (underWine ? WS_MINIMIZEBOX : 0)
                : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 }
 
@@ -151,6 +154,23 @@ POINT placeBeside(HWND owner, SIZE size) {
     return {x, y};
 }
 
+// The quits asked so far, and the status of the latest.
+unsigned gQuitsAsked = 0;
+int gQuitStatus = 0;
+
+// The system's modal loops run inside DefWindowProc: a scroll bar tracking the pointer (from a
+// press on it), moving or sizing the window (from a press on the frame or a system command). Such
+// a loop may take the WM_QUIT posted while it runs and return without putting it back (Wine's
+// scroll bar does), which would leave the program without windows waiting for a quit that never
+// comes: one asked meanwhile is posted again. (Posting it twice is harmless: it is a flag.)
+LRESULT runSystemLoop(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const unsigned asked = gQuitsAsked;
+    const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
+    if (gQuitsAsked != asked)
+        ::PostQuitMessage(gQuitStatus);
+    return result;
+}
+
 } // namespace
 
 namespace detail {
@@ -164,6 +184,12 @@ void finishDrawing(bool handlerFailed) {
 }
 
 void quitEvents(int status) {
+    ++gQuitsAsked;
+    gQuitStatus = status;
+    // A modal loop of the system still running (the scroll bar tracking a held button) is ended
+    // first, as WM_CANCELMODE is documented to do; it then returns to the program's own loop.
+    if (const HWND captured = ::GetCapture())
+        ::SendMessageW(captured, WM_CANCELMODE, 0, 0);
     ::PostQuitMessage(status);
 }
 
@@ -392,6 +418,28 @@ void Form::Native::restoreOwnedForms() {
     }
 }
 
+// As a dialog does, and as Qt does for its windows: on activation the keyboard focus goes back to
+// the control that had it when the window was last deactivated, or the first time to the first
+// control in the tab order. (DefWindowProc alone would give it to the window itself.)
+LRESULT Form::Native::activationChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        // The focus has not left yet.
+        const HWND focused = ::GetFocus();
+        if (focused && ::IsChild(window, focused))
+            mLastFocus = focused;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
+    if (HIWORD(wParam)) // minimised: nothing takes the focus
+        return result;
+    const HWND target = mLastFocus && ::IsChild(window, mLastFocus)
+                            ? mLastFocus
+                            : ::GetNextDlgTabItem(window, nullptr, FALSE);
+    if (target)
+        ::SetFocus(target);
+    return result;
+}
+
 int Form::Native::addMessageHook(MessageHook hook) {
     mHooks.emplace(mNextHook, std::move(hook));
     return mNextHook++;
@@ -483,6 +531,8 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         if (detail::declinesActivation(mForm, lParam))
             return MA_NOACTIVATE;
         break;
+    case WM_ACTIVATE:
+        return activationChanged(window, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -521,6 +571,9 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_NCDESTROY:
         mWindow = nullptr;
         break;
+    case WM_NCLBUTTONDOWN:
+    case WM_SYSCOMMAND:
+        return runSystemLoop(window, message, wParam, lParam);
     default:
         break;
     }

@@ -4,6 +4,7 @@
 #include "winlayer/win32/native_p.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace winlayer {
 namespace {
@@ -46,13 +47,37 @@ void showCaption(HWND label, const std::string& caption) {
     ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fittingFont(label, text)), TRUE);
 }
 
+std::wstring windowText(HWND window) {
+    const int length = ::GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+// A label named by another (Label::setLabelledBy) is told to assistive technology as that
+// label's caption, with its own as its value, as an edit box named by its label is: Active
+// Accessibility has no relation between the two.
+LRESULT CALLBACK labelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto* label =
+        reinterpret_cast<const Label::Native*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_GETOBJECT && detail::askedObject(lParam) == OBJID_CLIENT &&
+        label->labelledBy) {
+        const HWND labeller = label->labelledBy;
+        detail::AccessibleAnswers answers;
+        answers.name = [labeller] { return windowText(labeller); };
+        answers.value = [window] { return windowText(window); };
+        if (const LRESULT answer =
+                detail::accessibleObject(window, wParam, OBJID_CLIENT, std::move(answers)))
+            return answer;
+    }
+    return ::CallWindowProcW(label->systemProcedure, window, message, wParam, lParam);
+}
+
 } // namespace
 
 void detail::fitCaption(HWND label) {
-    const int length = ::GetWindowTextLengthW(label);
-    std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
-    caption.resize(static_cast<std::size_t>(::GetWindowTextW(label, caption.data(), length + 1)));
-    ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(fittingFont(label, caption)), TRUE);
+    ::SendMessageW(label, WM_SETFONT,
+                   reinterpret_cast<WPARAM>(fittingFont(label, windowText(label))), TRUE);
 }
 
 Label::Label(Form& form, Bounds bounds, const std::string& caption)
@@ -80,6 +105,15 @@ std::string Label::caption() const {
 void Label::setCaption(const std::string& caption) {
     mNative->caption = caption;
     showCaption(mNative->window, caption);
+}
+
+void Label::setLabelledBy(const Label& labeller) {
+    mNative->labelledBy = labeller.mNative->window;
+    if (mNative->systemProcedure)
+        return;
+    ::SetWindowLongPtrW(mNative->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(mNative.get()));
+    mNative->systemProcedure = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        mNative->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(labelProcedure)));
 }
 
 } // namespace winlayer

@@ -28,6 +28,9 @@ class Label::Native {
 public:
     HWND window = nullptr;
     std::string caption;
+    // The label that names this one to assistive technology (Label::setLabelledBy), if any.
+    HWND labelledBy = nullptr;
+    WNDPROC systemProcedure = nullptr; // the STATIC class's, which answers all but WM_GETOBJECT
 };
 
 class Application::Native {
@@ -107,6 +110,22 @@ std::string utf8(const std::wstring& wide);
 // Gives a label (a STATIC window) the largest font at which its caption fits its bounds now.
 void fitCaption(HWND label);
 
+// What assistive technology is told of one of a window's objects where it is not what the
+// system's standard object says (accessible.cpp); each left empty is the standard object's.
+struct AccessibleAnswers {
+    std::function<std::wstring()> name;
+    std::function<std::wstring()> value;
+    LONG role = 0;                   // ROLE_SYSTEM_...
+    std::function<LONG(LONG)> state; // the standard object's state bits, changed
+};
+// The answer to WM_GETOBJECT for the window's object (OBJID_CLIENT, OBJID_HSCROLL, ...); 0 where
+// the system's own answer stands.
+LRESULT accessibleObject(HWND window, WPARAM wParam, LONG object, AccessibleAnswers answers);
+// The object WM_GETOBJECT asks for.
+inline LONG askedObject(LPARAM lParam) {
+    return static_cast<LONG>(static_cast<DWORD>(lParam));
+}
+
 // The font of labels and buttons: the system's message font, as Windows programs use.
 HFONT guiFont();
 
@@ -179,6 +198,7 @@ private:
     void pointerMoved(WPARAM wParam, LPARAM lParam);
     void pointerReleased(UINT message, WPARAM wParam, LPARAM lParam);
     void restoreOwnedForms();
+    LRESULT activationChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     Form& mForm;
     HWND mWindow = nullptr;
@@ -192,6 +212,8 @@ private:
     detail::MoveHistory mHistory;
     std::map<int, MessageHook> mHooks;
     int mNextHook = 0;
+    // The control that had the keyboard focus when the window was last deactivated.
+    HWND mLastFocus = nullptr;
 };
 
 namespace win32 {

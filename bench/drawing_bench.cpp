@@ -91,7 +91,7 @@ std::pair<int, int> paintCell(std::size_t move) {
     return cells[move % cells.size()];
 }
 
-// Tiles of pixels, one after another, and an image to copy them into as wide as the kept image is
+// Tiles of pixels, one after another, and an image to copy them into as wide as the framebuffer is
 // once the whole map has been in view (it only grows): where a row lands decides how fast it
 // is copied, so the copy goes into memory of the same shape, its own or one given.
 class RawTiles {
@@ -219,7 +219,7 @@ void inOneHandler(int iterations, const std::function<void()>& once,
                   std::chrono::nanoseconds& paused) {
     inBatches(iterations, once, paused, [&paused](const std::function<void()>& batch) {
         Clock::time_point drawn;
-        if (const auto failure = winlayer::callHandler([&] {
+        if (const auto failure = winlayer::runHandlerReturningFailure([&] {
                 batch();
                 drawn = Clock::now();
             }))
@@ -301,8 +301,8 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
                                  iterations, [&rawOne] { (*rawOne)->copyAlongPath(); }, paused, {},
                                  [&blit] { (*blit)->show(); });
                          }});
-    // The whole 435 x 389 client shown from the kept image, against the platform's own blit of
-    // that much of an image shaped as the kept image is by then (819 x 819: it only grows) to a
+    // The whole 435 x 389 client shown from the framebuffer, against the platform's own blit of
+    // that much of an image shaped as the framebuffer is by then (819 x 819: it only grows) to a
     // window of that size; from an image only the client's size the blit reads rows that lie
     // closer together, which alone made it about a fifth faster.
     // Each window is the active one while it is shown, as the map window is while the user paints
@@ -315,7 +315,7 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
     };
     cases.push_back(Case{"ShowClient", [&editor] { return editor.resizeClient(435, 389); },
                          showing([&editor] { driver::activate(editor.form()); },
-                                 [&editor] { driver::showKept(editor.form()); })});
+                                 [&editor] { driver::showFramebuffer(editor.form()); })});
     const auto showBlit = [&showing](const SharedBlit& window) {
         return showing([window] { (*window)->activate(); }, [window] { (*window)->show(); });
     };

@@ -17,7 +17,7 @@ public:
 
     void raise(Args... args) const {
         if (mHandler)
-            runHandler([&] { mHandler(args...); });
+            runHandlerReportingFailure([&] { mHandler(args...); });
     }
 
 private:

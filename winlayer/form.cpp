@@ -14,7 +14,7 @@ std::optional<std::string> Form::load() {
         return std::nullopt;
     mLoadStarted = true;
     mLoaded = true;
-    return callHandler([this] { onLoad(); });
+    return runHandlerReturningFailure([this] { onLoad(); });
 }
 
 void Form::show() {
@@ -66,7 +66,7 @@ bool Form::closeRequested() {
         return true;
     if (mDefinition.userClose == UserClose::Ignored && !mUnloading)
         return false;
-    runHandler([this] { onUnload(); });
+    runHandlerReportingFailure([this] { onUnload(); });
     finishUnload();
     return true;
 }

@@ -35,7 +35,8 @@ void printError(const std::string& text) {
 
 } // namespace
 
-std::optional<std::string> callHandler(const std::function<void()>& handler) noexcept {
+std::optional<std::string>
+runHandlerReturningFailure(const std::function<void()>& handler) noexcept {
     detail::Runtime* runtime = detail::runtime();
     std::optional<std::string> failure;
     {
@@ -59,8 +60,8 @@ std::optional<std::string> callHandler(const std::function<void()>& handler) noe
     return failure;
 }
 
-void runHandler(const std::function<void()>& handler) noexcept {
-    if (const auto failure = callHandler(handler))
+void runHandlerReportingFailure(const std::function<void()>& handler) noexcept {
+    if (const auto failure = runHandlerReturningFailure(handler))
         reportError(Severity::Notice, *failure);
 }
 

@@ -7,8 +7,8 @@
 
 namespace winlayer {
 
-// Every event handler of every form and control runs through callHandler: whatever leaves a
-// handler is caught there and turned into text, so no error ever reaches the event loop.
+// Every event handler of every form and control runs through runHandlerReturningFailure: whatever
+// leaves a handler is caught there and turned into text, so no error ever reaches the event loop.
 // Handlers run one at a time; a handler that starts inside another (a control reacting to a
 // setting) still runs to completion before the outer one goes on.
 
@@ -20,10 +20,11 @@ enum class Severity {
 using ErrorSink = std::function<void(Severity, const std::string& text)>;
 
 // Runs handler; returns the error text if it failed. Never throws.
-std::optional<std::string> callHandler(const std::function<void()>& handler) noexcept;
+std::optional<std::string>
+runHandlerReturningFailure(const std::function<void()>& handler) noexcept;
 
 // Runs handler and reports a failure as a notice.
-void runHandler(const std::function<void()>& handler) noexcept;
+void runHandlerReportingFailure(const std::function<void()>& handler) noexcept;
 
 void reportError(Severity severity, const std::string& text) noexcept;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/picture.h"
 
-#include "winlayer/keptimage_p.h"
+#include "winlayer/framebuffer_p.h"
 
 #include <map>
 #include <stdexcept>
@@ -17,8 +17,8 @@ Picture Picture::fromResource(const std::string& name) {
 }
 
 Picture Picture::Data::make(Data data, const std::string& name) {
-    // Below the kept image's largest side, so that no position plus a size overflows either.
-    constexpr int kMaxSide = detail::KeptImage::kMaxSide;
+    // Below the framebuffer's largest side, so that no position plus a size overflows either.
+    constexpr int kMaxSide = detail::Framebuffer::kMaxSide;
     if (data.width <= 0 || data.height <= 0 || data.width > kMaxSide || data.height > kMaxSide)
         throw std::runtime_error("cannot read the picture " + name + ": its size is out of range");
     if (data.pixels.size() != std::size_t(data.width) * std::size_t(data.height))

@@ -6,7 +6,7 @@
 
 namespace winlayer {
 
-// A picture held in memory in the kept images' pixel format (winlayer/keptimage_p.h), decoded
+// A picture held in memory in the framebuffers' pixel format (winlayer/framebuffer_p.h), decoded
 // once when it is first loaded. Copies share the pixels, which never change.
 class Picture {
 public:
@@ -20,7 +20,7 @@ public:
     int width() const;  // pixels; 0 for a null picture
     int height() const; // pixels; 0 for a null picture
 
-    // The pixels; the type is complete only below the forms (winlayer/keptimage_p.h).
+    // The pixels; the type is complete only below the forms (winlayer/framebuffer_p.h).
     struct Data;
     const Data* data() const { return mData.get(); }
 

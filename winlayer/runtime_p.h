@@ -48,22 +48,22 @@ void removeForm(Form& form) noexcept;
 // would be allocated, at every pointer move.
 struct FormEvents {
     static void paint(Form& form) {
-        runHandler([&] { form.onPaint(); });
+        runHandlerReportingFailure([&] { form.onPaint(); });
     }
     static void resize(Form& form) {
-        runHandler([&] { form.onResize(); });
+        runHandlerReportingFailure([&] { form.onResize(); });
     }
     static void pointerPress(Form& form, int button, int modifiers, double x, double y) {
         const auto handler = [&] { form.onPointerPress(button, modifiers, x, y); };
-        runHandler(std::cref(handler));
+        runHandlerReportingFailure(std::cref(handler));
     }
     static void pointerMove(Form& form, int buttons, int modifiers, double x, double y) {
         const auto handler = [&] { form.onPointerMove(buttons, modifiers, x, y); };
-        runHandler(std::cref(handler));
+        runHandlerReportingFailure(std::cref(handler));
     }
     static void pointerRelease(Form& form, int button, int modifiers, double x, double y) {
         const auto handler = [&] { form.onPointerRelease(button, modifiers, x, y); };
-        runHandler(std::cref(handler));
+        runHandlerReportingFailure(std::cref(handler));
     }
     // Whether the window may close; runs Unload when it does.
     static bool closeRequested(Form& form) { return form.closeRequested(); }

@@ -28,7 +28,7 @@ public:
     // The bar appears when one of its settings is first written, outside the client area. On a
     // window not yet on screen it is only written into the style, and the frame is worked out
     // once as the window is first shown (Form::Native::showSized), not once for each bar: each
-    // costs a frame change and a new kept image of the smaller client area.
+    // costs a frame change and a new framebuffer of the smaller client area.
     void show() {
         if (mShown)
             return;

@@ -89,16 +89,16 @@ void requestClose(winlayer::Form& form);
 // The window system asks for the client area again: at once, or from the event loop.
 void repaint(winlayer::Form& form);
 void update(winlayer::Form& form);
-// The backend's showing of the whole kept client image on the window, at once and with no Paint.
-void showKept(winlayer::Form& form);
+// The backend's showing of the whole framebuffer on the window, at once and with no Paint.
+void showFramebuffer(winlayer::Form& form);
 // Makes the form's window the active one, as a user's click on it does.
 void activate(winlayer::Form& form);
 
 // A bare window of the map window's kind (a client of the given size with a scroll bar right of
 // it and one below) showing the top-left part of an image, of its client's size, the platform's
 // own way (Qt: QPainter::drawImage in a repaint; Win32: BitBlt from a DIB section to the window's
-// DC): what showKept is measured against. The image may be wider and taller than the client, as
-// a kept image that has grown is.
+// DC): what showFramebuffer is measured against. The image may be wider and taller than the client,
+// as a framebuffer that has grown is.
 class BlitWindow {
 public:
     BlitWindow(int width, int height, int imageWidth, int imageHeight);

@@ -171,8 +171,8 @@ void update(winlayer::Form& form) {
     winlayer::qt::clientArea(form)->update();
 }
 
-void showKept(winlayer::Form& form) {
-    form.native().client()->showWholeKept();
+void showFramebuffer(winlayer::Form& form) {
+    form.native().client()->showWholeFramebuffer();
 }
 
 namespace {

@@ -253,8 +253,8 @@ void update(winlayer::Form& form) {
     ::InvalidateRect(winlayer::win32::window(form), nullptr, FALSE);
 }
 
-void showKept(winlayer::Form& form) {
-    form.native().showWholeKept();
+void showFramebuffer(winlayer::Form& form) {
+    form.native().showWholeFramebuffer();
 }
 
 namespace {
@@ -471,7 +471,7 @@ bool isShown(const winlayer::Form& form) {
 std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int width,
                                    int height) {
     settle();
-    return form.native().keptPixels(x, y, width, height);
+    return form.native().framebufferPixels(x, y, width, height);
 }
 
 namespace {

@@ -44,20 +44,21 @@ struct Form1Probe {
     const winlayer::Picture& picture(int32_t tile) const { return form.imgm(tile).picture(); }
 
     std::optional<std::string> drawMap() const {
-        return winlayer::callHandler([this] { form.DrawMap(); });
+        return winlayer::runHandlerReturningFailure([this] { form.DrawMap(); });
     }
     std::optional<std::string> press(int button = winlayer::LeftButton) const {
-        return winlayer::callHandler([&] { form.onPointerPress(button, 0, 0, 0); });
+        return winlayer::runHandlerReturningFailure([&] { form.onPointerPress(button, 0, 0, 0); });
     }
     std::optional<std::string> move(double x, double y, int buttons = 0) const {
         const auto handler = [&] { form.onPointerMove(buttons, 0, x, y); };
-        return winlayer::callHandler(std::cref(handler));
+        return winlayer::runHandlerReturningFailure(std::cref(handler));
     }
     std::optional<std::string> release(int button = winlayer::LeftButton) const {
-        return winlayer::callHandler([&] { form.onPointerRelease(button, 0, 0, 0); });
+        return winlayer::runHandlerReturningFailure(
+            [&] { form.onPointerRelease(button, 0, 0, 0); });
     }
     std::optional<std::string> scroll(bool horizontal, int32_t position) const {
-        return winlayer::callHandler([&] {
+        return winlayer::runHandlerReturningFailure([&] {
             if (horizontal)
                 form.onHorizontalScroll(0, position, 0);
             else

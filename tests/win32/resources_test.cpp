@@ -48,7 +48,7 @@ std::vector<std::uint32_t> filePixels(const std::string& name) {
 }
 
 // Reads the resource as the program does and draws it into a 32-bit DIB section, the way the
-// program draws into its kept image, and returns what landed there.
+// program draws into its framebuffer, and returns what landed there.
 std::vector<std::uint32_t> drawnPixels(const std::string& resource) {
     const winlayer::Picture picture = winlayer::Picture::fromResource(resource);
     if (picture.width() != kTileSize || picture.height() != kTileSize) {

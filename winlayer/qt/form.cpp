@@ -79,7 +79,7 @@ ClientArea::ClientArea(Form& form, QWidget* parent)
     : QWidget(parent)
     , mForm(form)
     , mView(palette().color(QPalette::Window).rgb()) {
-    // Everything shown comes from the kept image, so Qt need not erase first.
+    // Everything shown comes from the framebuffer, so Qt need not erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
@@ -92,40 +92,40 @@ void ClientArea::drawPicture(const Picture& picture, int x, int y) {
 
 void ClientArea::finishDrawing(bool handlerFailed) {
     switch (mView.finishHandler(handlerFailed)) {
-    case KeptView::Show::Nothing:
+    case FramebufferView::Show::Nothing:
         break;
-    case KeptView::Show::Drawn:
+    case FramebufferView::Show::Drawn:
         for (const PixelRect& pixels : mView.image().toShow()) {
             const QRect rect(QPoint(pixels.left, pixels.top),
                              QPoint(pixels.right - 1, pixels.bottom - 1));
             // Enough for the cells a drag paints between two paints; past them Qt may be asked
             // again for a cell already asked for.
-            const qsizetype scanned = std::min(mToShow.size(), kKeptAsked);
-            if (std::any_of(mToShow.begin(), mToShow.begin() + scanned,
+            const qsizetype scanned = std::min(mAskedOfQt.size(), kAskedScanned);
+            if (std::any_of(mAskedOfQt.begin(), mAskedOfQt.begin() + scanned,
                             [&rect](const QRect& asked) { return asked.contains(rect); }))
                 continue;
-            mToShow.push_back(rect);
+            mAskedOfQt.push_back(rect);
             if (!mShowingAfterHandlers)
                 update(rect);
         }
         mView.image().clearToShow();
         break;
-    case KeptView::Show::Whole:
+    case FramebufferView::Show::Whole:
         mView.image().clearToShow();
         update();
         break;
     }
 }
 
-void ClientArea::showWholeKept() {
+void ClientArea::showWholeFramebuffer() {
     const QRect kept(0, 0, mView.image().width(), mView.image().height());
-    mToShow.push_back(kept);
+    mAskedOfQt.push_back(kept);
     repaint(kept);
 }
 
 QRegion ClientArea::toShow() const {
     QRegion region;
-    for (const QRect& rect : mToShow)
+    for (const QRect& rect : mAskedOfQt)
         region += rect;
     return region;
 }
@@ -135,27 +135,27 @@ bool ClientArea::onlyShows(const QRect& bounds, const QRegion& asked) const {
         return true;
     // What is asked lies inside its bounding rectangle: one shown rectangle holding that, as
     // with a show of what handlers drew, needs no region built.
-    if (std::any_of(mToShow.begin(), mToShow.end(),
+    if (std::any_of(mAskedOfQt.begin(), mAskedOfQt.end(),
                     [&bounds](const QRect& shown) { return shown.contains(bounds); }))
         return true;
-    return !mToShow.isEmpty() && (asked - toShow()).isEmpty();
+    return !mAskedOfQt.isEmpty() && (asked - toShow()).isEmpty();
 }
 
-const QImage& ClientArea::keptImage() {
-    const KeptImage& kept = mView.image();
+const QImage& ClientArea::framebufferImage() {
+    const Framebuffer& kept = mView.image();
     const auto* pixels = reinterpret_cast<const uchar*>(kept.pixels());
-    if (mKeptImage.constBits() != pixels || mKeptImage.width() != kept.stride() ||
-        mKeptImage.height() != kept.capacityHeight())
-        mKeptImage = QImage(pixels, kept.stride(), kept.capacityHeight(),
-                            qsizetype(kept.stride()) * 4, QImage::Format_RGB32);
-    return mKeptImage;
+    if (mFramebuffer.constBits() != pixels || mFramebuffer.width() != kept.stride() ||
+        mFramebuffer.height() != kept.capacityHeight())
+        mFramebuffer = QImage(pixels, kept.stride(), kept.capacityHeight(),
+                              qsizetype(kept.stride()) * 4, QImage::Format_RGB32);
+    return mFramebuffer;
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
     // A paint that only shows what handlers already drew needs no Paint event of the form.
     const QRect asked = event->rect();
     const bool onlyShowing = onlyShows(asked, event->region());
-    mToShow.clear();
+    mAskedOfQt.clear();
     if (!onlyShowing) {
         mView.setInPaint(true);
         FormEvents::paint(mForm);
@@ -164,19 +164,19 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect keptPart(0, 0, mView.image().width(), mView.image().height());
     if (keptPart.contains(asked)) {
-        painter.drawImage(asked, keptImage(), asked);
+        painter.drawImage(asked, framebufferImage(), asked);
         return;
     }
     const QRect kept = asked & keptPart;
     if (!kept.isEmpty())
-        painter.drawImage(kept, keptImage(), kept);
+        painter.drawImage(kept, framebufferImage(), kept);
     for (const QRect& beyond : QRegion(asked) - keptPart)
         painter.fillRect(beyond, palette().color(QPalette::Window));
 }
 
 void ClientArea::resizeEvent(QResizeEvent* event) {
     mView.image().resizeClient(event->size().width(), event->size().height());
-    mToShow.clear();
+    mAskedOfQt.clear();
     FormEvents::resize(mForm);
 }
 
@@ -185,7 +185,7 @@ void ClientArea::changeEvent(QEvent* event) {
     // background, and the form draws its view again over it; its pictures keep their colours.
     if (event->type() == QEvent::PaletteChange) {
         mView.image().setBackground(palette().color(QPalette::Window).rgb());
-        mToShow.clear();
+        mAskedOfQt.clear();
         update();
     }
     QWidget::changeEvent(event);
@@ -229,9 +229,9 @@ template <typename Handlers> void ClientArea::showingAfter(const Handlers& handl
         const auto showingLater = qScopeGuard([this] { mShowingAfterHandlers = false; });
         handlers();
     }
-    if (mToShow.size() == 1)
-        repaint(mToShow.front());
-    else if (!mToShow.empty())
+    if (mAskedOfQt.size() == 1)
+        repaint(mAskedOfQt.front());
+    else if (!mAskedOfQt.empty())
         repaint(toShow());
 }
 

@@ -5,8 +5,8 @@
 
 #include "winlayer/application.h"
 #include "winlayer/form.h"
-#include "winlayer/keptimage_p.h"
-#include "winlayer/keptview_p.h"
+#include "winlayer/framebuffer_p.h"
+#include "winlayer/framebufferview_p.h"
 #include "winlayer/label.h"
 #include "winlayer/picture.h"
 #include "winlayer/pointerpath.h"
@@ -64,7 +64,7 @@ QImage readResourceImage(const QString& path);
 // How what is drawn reaches the screen:
 // - mView's image is the view; every picture a handler draws goes into it at once.
 // - Drawn outside Paint, the picture's rectangle is added to the image's region to show; when
-//   the outermost handler returns, finishDrawing asks Qt to show those rectangles (mToShow), and
+//   the outermost handler returns, finishDrawing asks Qt to show those rectangles (mAskedOfQt), and
 //   the paint event that follows only copies them from the image, without running Paint. After
 //   the pointer's handlers that paint comes at once (repaint), not from the event loop.
 // - Any other paint event (exposure, resize) runs the form's Paint first, which redraws it.
@@ -88,7 +88,7 @@ public:
     QSize minimumSizeHint() const override { return {0, 0}; }
     // Shows the whole kept part at once, as a paint of only what handlers drew does; for
     // benchmarks.
-    void showWholeKept();
+    void showWholeFramebuffer();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,19 +106,19 @@ private:
     // Whether a paint of asked (bounds: its bounding rectangle) only shows what handlers drew
     // since the last paint.
     bool onlyShows(const QRect& bounds, const QRegion& asked) const;
-    // The kept image's memory as an image Qt can draw from; made anew only when the memory is.
-    const QImage& keptImage();
+    // The framebuffer's memory as an image Qt can draw from; made anew only when the memory is.
+    const QImage& framebufferImage();
 
     Form& mForm;
     QSize mInitialSize;
     bool mCanvas = false;
-    KeptView mView;
-    QImage mKeptImage;
+    FramebufferView mView;
+    QImage mFramebuffer;
     // What Qt was asked to show since the last paint; a drag back and forth between two cells
     // before the next paint asks for each once. Rectangles in the object, not a region, which
     // is made on the heap at every paint: most paints show one cell or the whole view.
-    static constexpr qsizetype kKeptAsked = 16;
-    QVarLengthArray<QRect, kKeptAsked> mToShow;
+    static constexpr qsizetype kAskedScanned = 16;
+    QVarLengthArray<QRect, kAskedScanned> mAskedOfQt;
     std::optional<PointF> mLastPointer;
     bool mShowingAfterHandlers = false;
 };

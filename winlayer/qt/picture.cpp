@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "winlayer/keptimage_p.h"
+#include "winlayer/framebuffer_p.h"
 #include "winlayer/qt/native_p.h"
 
 #include <QFileInfo>
@@ -24,7 +24,7 @@ Picture::Data decodeResource(const std::string& name) {
     const QImage image = readResourceImage(path).convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         throw std::runtime_error("cannot read the picture " + path.toStdString());
-    // Format_RGB32 is the kept images' format: its rows are copied as they are.
+    // Format_RGB32 is the framebuffers' format: its rows are copied as they are.
     Picture::Data data;
     data.width = image.width();
     data.height = image.height();

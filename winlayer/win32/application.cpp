@@ -4,7 +4,7 @@
 // its window, finishDrawing, quitEvents (form.cpp); Label (label.cpp); decodeResource
 // (picture.cpp); tool windows' activation (desktop.cpp); notices (notice.cpp); the one window
 // procedure and the helpers of native_p.h (window.cpp); the merged moves (movehistory.cpp).
-// Not here: the pointer path and the kept image (shared).
+// Not here: the pointer path and the framebuffer (shared).
 #include "winlayer/application.h"
 
 #include "winlayer/runtime_p.h"

@@ -113,7 +113,7 @@ uint32_t backgroundPixel() {
            GetBValue(face);
 }
 
-// A kept image's memory: a 32-bit DIB section, shown straight from its pixels.
+// A framebuffer's memory: a 32-bit DIB section, shown straight from its pixels.
 class DibMemory final : public detail::PixelMemory {
 public:
     DibMemory(int width, int height) {
@@ -263,8 +263,8 @@ void Form::Native::close() {
     ::SendMessageW(mWindow, WM_CLOSE, 0, 0);
 }
 
-std::vector<uint32_t> Form::Native::keptPixels(int x, int y, int width, int height) const {
-    const detail::KeptImage& image = mView.image();
+std::vector<uint32_t> Form::Native::framebufferPixels(int x, int y, int width, int height) const {
+    const detail::Framebuffer& image = mView.image();
     std::vector<uint32_t> pixels(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)),
                                  image.background());
     image.copy({x, y, x + width, y + height}, pixels.data(), width);
@@ -292,32 +292,32 @@ void Form::Native::drawPicture(const Picture& picture, int x, int y) {
 
 void Form::Native::finishDrawing(bool handlerFailed) {
     switch (mView.finishHandler(handlerFailed)) {
-    case detail::KeptView::Show::Nothing:
+    case detail::FramebufferView::Show::Nothing:
         return;
-    case detail::KeptView::Show::Whole:
+    case detail::FramebufferView::Show::Whole:
         mView.image().clearToShow();
         ::InvalidateRect(mWindow, nullptr, FALSE);
         return;
-    case detail::KeptView::Show::Drawn:
+    case detail::FramebufferView::Show::Drawn:
         break;
     }
-    detail::KeptImage& image = mView.image();
+    detail::Framebuffer& image = mView.image();
     if (image.toShow().empty() || !::IsWindowVisible(mWindow)) {
         image.clearToShow();
         return;
     }
-    // Shown at once, straight from the kept image: no Paint is needed for it.
+    // Shown at once, straight from the framebuffer: no Paint is needed for it.
     HDC screen = ::GetDC(mWindow);
     for (const detail::PixelRect& part : image.toShow())
-        detail::showKept(screen, image, RECT{part.left, part.top, part.right, part.bottom});
+        detail::showFramebuffer(screen, image, RECT{part.left, part.top, part.right, part.bottom});
     ::ReleaseDC(mWindow, screen);
     image.clearToShow();
 }
 
-void Form::Native::showWholeKept() {
+void Form::Native::showWholeFramebuffer() {
     HDC screen = ::GetDC(mWindow);
-    detail::showKept(screen, mView.image(),
-                     RECT{0, 0, mView.image().width(), mView.image().height()});
+    detail::showFramebuffer(screen, mView.image(),
+                            RECT{0, 0, mView.image().width(), mView.image().height()});
     ::ReleaseDC(mWindow, screen);
 }
 
@@ -338,11 +338,11 @@ void Form::Native::showArea(HDC screen, const RECT& area) const {
     const RECT logical{detail::toLogical(area.left), detail::toLogical(area.top),
                        detail::toLogical(area.right + factor - 1),
                        detail::toLogical(area.bottom + factor - 1)};
-    const detail::KeptImage& image = mView.image();
+    const detail::Framebuffer& image = mView.image();
     RECT kept{0, 0, image.width(), image.height()};
     if (::IntersectRect(&kept, &kept, &logical))
-        detail::showKept(screen, image, kept);
-    // Beyond the kept image: the background.
+        detail::showFramebuffer(screen, image, kept);
+    // Beyond the framebuffer: the background.
     const auto keptRight = static_cast<LONG>(detail::toDevice(image.width()));
     const auto keptBottom = static_cast<LONG>(detail::toDevice(image.height()));
     const RECT right{std::max(area.left, keptRight), area.top, area.right, area.bottom};
@@ -478,7 +478,7 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         paint();
         return 0;
     case WM_ERASEBKGND: {
-        // Sent at the end of a size change, for the area it uncovered: shown from the kept image
+        // Sent at the end of a size change, for the area it uncovered: shown from the framebuffer
         // (which the Resize has drawn) and the background at once, not at the next WM_PAINT.
         // Under Wine the Resize's own copy may miss the new area, which showed black until then.
         RECT area{};

@@ -5,8 +5,8 @@
 
 #include "winlayer/application.h"
 #include "winlayer/form.h"
-#include "winlayer/keptimage_p.h"
-#include "winlayer/keptview_p.h"
+#include "winlayer/framebuffer_p.h"
+#include "winlayer/framebufferview_p.h"
 #include "winlayer/label.h"
 #include "winlayer/picture.h"
 #include "winlayer/pointerpath.h"
@@ -88,11 +88,11 @@ inline int toLogical(int device) {
 // each, top-left corner at device position (x, y).
 void drawPicture(HDC context, const Picture& picture, int x, int y);
 
-// Copies the logical rectangle part of a kept image to the same place of the window's device
+// Copies the logical rectangle part of a framebuffer to the same place of the window's device
 // context, each pixel a whole block.
-void showKept(HDC screen, const KeptImage& image, const RECT& part);
+void showFramebuffer(HDC screen, const Framebuffer& image, const RECT& part);
 
-// The header of a 32-bit image of this size, top row first, as the kept image and pictures are.
+// The header of a 32-bit image of this size, top row first, as the framebuffer and pictures are.
 BITMAPINFO topDownInfo(int width, int height);
 // A DIB section of that form, its pixels at *bits; null when the system cannot make it.
 HBITMAP makeDibSection(int width, int height, void** bits);
@@ -149,11 +149,11 @@ bool declinesActivation(const Form& form, LPARAM mouseActivate);
 // whose memory is a DIB section) and shows that image.
 //
 // How what is drawn reaches the screen:
-// - every picture a handler draws goes into the kept image at once;
+// - every picture a handler draws goes into the framebuffer at once;
 // - drawn outside Paint, the picture's rectangle is kept to be shown; when the outermost handler
-//   returns, finishDrawing copies those parts of the kept image to the window, without Paint;
+//   returns, finishDrawing copies those parts of the framebuffer to the window, without Paint;
 // - WM_PAINT is the system asking for the view again: it runs the form's Paint, which redraws the
-//   kept image, and copies the asked-for part;
+//   framebuffer, and copies the asked-for part;
 // - mView: after a handler failed part-way through drawing, the next handler that draws
 //   successfully asks for the whole view again (running Paint).
 class Form::Native final : public detail::MessageTarget {
@@ -180,19 +180,19 @@ public:
     // lies outside it now.
     SIZE windowSizeFor(int clientWidth, int clientHeight) const;
 
-    // The client area's logical pixels in the rectangle at (x, y), row by row, as the kept image
+    // The client area's logical pixels in the rectangle at (x, y), row by row, as the framebuffer
     // shows them (the background beyond the image, 0 outside the client area), 0x00RRGGBB; for
     // tests.
-    std::vector<uint32_t> keptPixels(int x, int y, int width, int height) const;
+    std::vector<uint32_t> framebufferPixels(int x, int y, int width, int height) const;
     // Copies the whole kept part to the window at once, as finishDrawing does; for benchmarks.
-    void showWholeKept();
+    void showWholeFramebuffer();
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void followSystemColours();
     void paint();
-    // Shows area (device pixels) from the kept image, and the background beyond it.
+    // Shows area (device pixels) from the framebuffer, and the background beyond it.
     void showArea(HDC screen, const RECT& area) const;
     void pointerPressed(UINT message, WPARAM wParam, LPARAM lParam);
     void pointerMoved(WPARAM wParam, LPARAM lParam);
@@ -206,7 +206,7 @@ private:
     bool mFramePainted = false;
     int mClientWidth = 0;
     int mClientHeight = 0;
-    detail::KeptView mView;
+    detail::FramebufferView mView;
     int mButtonsHeld = 0;
     std::optional<PointF> mLastPointer;
     detail::MoveHistory mHistory;

@@ -43,7 +43,7 @@ Picture::Data detail::decodeResource(const std::string& name) {
     data.width = header.biWidth;
     data.height = static_cast<int>(height);
     data.pixels.reserve(std::size_t(data.width) * std::size_t(data.height));
-    // Converted once to the kept images' format, so drawing is a plain copy of rows.
+    // Converted once to the framebuffers' format, so drawing is a plain copy of rows.
     for (int y = 0; y < data.height; ++y) {
         const unsigned char* row =
             bytes + first + stride * std::size_t(bottomUp ? data.height - 1 - y : y);

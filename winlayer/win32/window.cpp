@@ -211,8 +211,8 @@ HBITMAP makeDibSection(int width, int height, void** bits) {
     return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
-void showKept(HDC screen, const KeptImage& image, const RECT& part) {
-    // Straight from the kept image's memory: under Wine a few percent faster than a BitBlt from a
+void showFramebuffer(HDC screen, const Framebuffer& image, const RECT& part) {
+    // Straight from the framebuffer's memory: under Wine a few percent faster than a BitBlt from a
     // memory DC that holds its DIB section.
     const int factor = scale();
     const int width = part.right - part.left;

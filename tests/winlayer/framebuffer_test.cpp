@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "winlayer/keptimage_p.h"
+#include "winlayer/framebuffer_p.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace {
 
 using winlayer::Picture;
-using winlayer::detail::KeptImage;
+using winlayer::detail::Framebuffer;
 using winlayer::detail::PixelRect;
 
 constexpr uint32_t kBackground = 0xffc0c0c0;
@@ -33,7 +33,7 @@ Picture pattern(int width, int height, uint32_t seed = 1) {
     return Picture::Data::make(std::move(data), "pattern");
 }
 
-// The client area as a plain grid: what the kept image must show, pixel by pixel.
+// The client area as a plain grid: what the framebuffer must show, pixel by pixel.
 struct Model {
     int width, height;
     std::vector<uint32_t> pixels;
@@ -56,14 +56,14 @@ struct Model {
     }
 };
 
-// The client's pixels as the kept image shows them: the background beyond the kept part.
-std::vector<uint32_t> shown(const KeptImage& image, int width, int height) {
+// The client's pixels as the framebuffer shows them: the background beyond the kept part.
+std::vector<uint32_t> shown(const Framebuffer& image, int width, int height) {
     std::vector<uint32_t> pixels(std::size_t(width) * std::size_t(height), image.background());
     image.copy({0, 0, width, height}, pixels.data(), width);
     return pixels;
 }
 
-TEST(KeptImage, CoversTheClientUpToTheLimitAndOnlyGrows) {
+TEST(Framebuffer, CoversTheClientUpToTheLimitAndOnlyGrows) {
     struct Step {
         int clientWidth, clientHeight, width, height, stride, rows;
     };
@@ -90,11 +90,11 @@ TEST(KeptImage, CoversTheClientUpToTheLimitAndOnlyGrows) {
         {"at least one pixel, never beyond the largest side",
          0,
          0,
-         {{-5, -5, 0, 0, 1, 1}, {kMax, 3, KeptImage::kMaxSide, 3, KeptImage::kMaxSide, 3}}},
+         {{-5, -5, 0, 0, 1, 1}, {kMax, 3, Framebuffer::kMaxSide, 3, Framebuffer::kMaxSide, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KeptImage image(kBackground);
+        Framebuffer image(kBackground);
         image.setLimit(c.limitWidth, c.limitHeight);
         for (const Step& step : c.steps) {
             SCOPED_TRACE(std::to_string(step.clientWidth) + " x " +
@@ -109,7 +109,7 @@ TEST(KeptImage, CoversTheClientUpToTheLimitAndOnlyGrows) {
 }
 
 // The backend's memory is what is drawn into, and is asked for again only to grow.
-TEST(KeptImage, DrawsIntoTheBackendsMemoryAskedForOnlyToGrow) {
+TEST(Framebuffer, DrawsIntoTheBackendsMemoryAskedForOnlyToGrow) {
     struct Counted final : winlayer::detail::PixelMemory {
         explicit Counted(std::size_t count)
             : store(count) {
@@ -118,7 +118,7 @@ TEST(KeptImage, DrawsIntoTheBackendsMemoryAskedForOnlyToGrow) {
         std::vector<uint32_t> store;
     };
     std::vector<Counted*> made;
-    KeptImage image(kBackground, [&](int width, int height) {
+    Framebuffer image(kBackground, [&](int width, int height) {
         auto memory = std::make_unique<Counted>(std::size_t(width) * std::size_t(height));
         made.push_back(memory.get());
         return memory;
@@ -136,8 +136,8 @@ TEST(KeptImage, DrawsIntoTheBackendsMemoryAskedForOnlyToGrow) {
 
 // What stays in view keeps its pixels; what the client newly takes in is background, whatever
 // was drawn there while it lay outside.
-TEST(KeptImage, WhatTheClientTakesInStartsAsBackground) {
-    KeptImage image(kBackground);
+TEST(Framebuffer, WhatTheClientTakesInStartsAsBackground) {
+    Framebuffer image(kBackground);
     image.resizeClient(30, 30);
     const Picture picture = pattern(30, 30);
     image.draw(picture, 0, 0);
@@ -156,8 +156,8 @@ TEST(KeptImage, WhatTheClientTakesInStartsAsBackground) {
 
 // New system colours: everything kept, drawn or not, and what the client takes in later, is the
 // new background until the form draws again; nothing drawn before is left to show.
-TEST(KeptImage, ANewBackgroundReplacesEverythingKept) {
-    KeptImage image(kBackground);
+TEST(Framebuffer, ANewBackgroundReplacesEverythingKept) {
+    Framebuffer image(kBackground);
     image.resizeClient(30, 30);
     image.addToShow(image.draw(pattern(20, 20), 5, 5));
     image.resizeClient(10, 10);
@@ -170,7 +170,7 @@ TEST(KeptImage, ANewBackgroundReplacesEverythingKept) {
 
 // Drawn at any int32 position, a picture lands exactly where the plain grid says, and the
 // changed rectangle is what it covers; no offset wraps.
-TEST(KeptImage, DrawingIsClippedOnceByTheKeptPart) {
+TEST(Framebuffer, DrawingIsClippedOnceByTheKeptPart) {
     struct Case {
         const char* what;
         int pictureWidth, pictureHeight;
@@ -186,17 +186,17 @@ TEST(KeptImage, DrawingIsClippedOnceByTheKeptPart) {
         {"wholly below", 7, 5, 0, 16, {}},
         {"at the most negative position", 7, 5, kMin, kMin, {}},
         {"at the largest position", 7, 5, kMax, kMax, {}},
-        {"ending past the largest position", KeptImage::kMaxSide, 5, kMax - 10, 0, {}},
+        {"ending past the largest position", Framebuffer::kMaxSide, 5, kMax - 10, 0, {}},
         {"the widest picture from far left",
-         KeptImage::kMaxSide,
+         Framebuffer::kMaxSide,
          4,
-         -KeptImage::kMaxSide + 2,
+         -Framebuffer::kMaxSide + 2,
          -1,
          {0, 0, 2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KeptImage image(kBackground);
+        Framebuffer image(kBackground);
         image.setLimit(24, 0);
         image.resizeClient(30, 16); // kept: 24 x 16
         const Picture picture = pattern(c.pictureWidth, c.pictureHeight);
@@ -208,7 +208,7 @@ TEST(KeptImage, DrawingIsClippedOnceByTheKeptPart) {
     }
 }
 
-TEST(KeptImage, APictureThatCannotBeDrawnIsRefusedWhenMade) {
+TEST(Framebuffer, APictureThatCannotBeDrawnIsRefusedWhenMade) {
     struct Case {
         const char* what;
         int width, height;
@@ -217,7 +217,7 @@ TEST(KeptImage, APictureThatCannotBeDrawnIsRefusedWhenMade) {
     const Case cases[] = {
         {"no pixels", 0, 0, 0},
         {"negative width", -1, 4, 0},
-        {"wider than any kept image", KeptImage::kMaxSide + 1, 1, KeptImage::kMaxSide + 1},
+        {"wider than any framebuffer", Framebuffer::kMaxSide + 1, 1, Framebuffer::kMaxSide + 1},
         // 65536 x 65536 pixels: the count wraps to 0 in 32 bits.
         {"a size whose pixel count overflows 32 bits", 65536, 65536, 0},
         {"fewer pixels than its size", 4, 4, 15},
@@ -239,8 +239,8 @@ TEST(KeptImage, APictureThatCannotBeDrawnIsRefusedWhenMade) {
     }
 }
 
-TEST(KeptImage, TheRegionToShowJoinsNeighboursAndStaysSmall) {
-    KeptImage image(kBackground);
+TEST(Framebuffer, TheRegionToShowJoinsNeighboursAndStaysSmall) {
+    Framebuffer image(kBackground);
     // In no particular order: the rectangles are shown one by one, in whatever order.
     const auto take = [&image] {
         std::vector<PixelRect> shown = image.toShow();
@@ -273,8 +273,8 @@ TEST(KeptImage, TheRegionToShowJoinsNeighboursAndStaysSmall) {
     EXPECT_TRUE(take().empty());
 }
 
-TEST(KeptImage, CopiesTheKeptPartOfARectangle) {
-    KeptImage image(kBackground);
+TEST(Framebuffer, CopiesTheKeptPartOfARectangle) {
+    Framebuffer image(kBackground);
     image.setLimit(20, 20);
     image.resizeClient(30, 30);
     const Picture picture = pattern(20, 20);

@@ -3,19 +3,19 @@
 // on every backend. Not for forms or controls.
 #pragma once
 
-#include "winlayer/keptimage_p.h"
+#include "winlayer/framebuffer_p.h"
 
 #include <cstdint>
 #include <utility>
 
 namespace winlayer::detail {
 
-// A client area's kept image, whether the form's Paint is running, whether a handler drew, and
-// whether the kept image is incomplete: a handler failed part-way through drawing, so the image
+// A client area's framebuffer, whether the form's Paint is running, whether a handler drew, and
+// whether the framebuffer is incomplete: a handler failed part-way through drawing, so the image
 // lacks what it did not get to. The next handler that draws successfully asks for the whole view
 // again (running Paint), so a mended cell brings back the rest of the view; a successful Paint
 // makes it complete.
-class KeptView {
+class FramebufferView {
 public:
     enum class Show {
         Nothing, // Paint is running and shows what it draws itself
@@ -23,16 +23,16 @@ public:
         Whole    // the whole view, asked for again from Paint
     };
 
-    explicit KeptView(uint32_t background, AllocatePixels allocate = {})
+    explicit FramebufferView(uint32_t background, AllocatePixels allocate = {})
         : mImage(background, std::move(allocate)) {}
 
-    KeptImage& image() { return mImage; }
-    const KeptImage& image() const { return mImage; }
+    Framebuffer& image() { return mImage; }
+    const Framebuffer& image() const { return mImage; }
 
     bool inPaint() const { return mInPaint; }
     void setInPaint(bool inPaint) { mInPaint = inPaint; }
 
-    // Draws into the kept image; outside Paint, what changed is to be shown when the outermost
+    // Draws into the framebuffer; outside Paint, what changed is to be shown when the outermost
     // handler returns.
     void draw(const Picture& picture, int32_t x, int32_t y) {
         const PixelRect drawn = mImage.draw(picture, x, y);
@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    KeptImage mImage;
+    Framebuffer mImage;
     bool mInPaint = false;
     bool mDrewInHandler = false;
     bool mIncomplete = false;

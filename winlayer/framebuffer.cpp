@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "winlayer/keptimage_p.h"
+#include "winlayer/framebuffer_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,16 +100,16 @@ PixelRect intersected(const PixelRect& a, const PixelRect& b) {
 
 } // namespace
 
-KeptImage::KeptImage(uint32_t background, AllocatePixels allocate)
+Framebuffer::Framebuffer(uint32_t background, AllocatePixels allocate)
     : mBackground(background | kOpaque)
     , mAllocate(allocate ? std::move(allocate) : AllocatePixels(plainMemory)) {}
 
-void KeptImage::setLimit(int width, int height) {
+void Framebuffer::setLimit(int width, int height) {
     mLimitWidth = std::max(width, 0);
     mLimitHeight = std::max(height, 0);
 }
 
-void KeptImage::resizeClient(int width, int height) {
+void Framebuffer::resizeClient(int width, int height) {
     width = std::clamp(width, 0, kMaxSide);
     height = std::clamp(height, 0, kMaxSide);
     const int keptWidth = mLimitWidth > 0 ? std::min(width, mLimitWidth) : width;
@@ -127,7 +127,7 @@ void KeptImage::resizeClient(int width, int height) {
     mToShow.clear();
 }
 
-void KeptImage::setBackground(uint32_t background) {
+void Framebuffer::setBackground(uint32_t background) {
     mBackground = background;
     if (mMemory)
         std::fill(mMemory->pixels(),
@@ -136,7 +136,7 @@ void KeptImage::setBackground(uint32_t background) {
     mToShow.clear();
 }
 
-void KeptImage::grow(int width, int height) {
+void Framebuffer::grow(int width, int height) {
     std::unique_ptr<PixelMemory> memory = mAllocate(width, height);
     if (!memory || !memory->pixels())
         throw std::runtime_error("cannot make the window's image");
@@ -152,7 +152,7 @@ void KeptImage::grow(int width, int height) {
     mCapacityHeight = height;
 }
 
-void KeptImage::fill(const PixelRect& rect) {
+void Framebuffer::fill(const PixelRect& rect) {
     if (rect.isEmpty())
         return;
     uint32_t* row = mMemory->pixels() + std::size_t(rect.top) * std::size_t(mStride);
@@ -160,7 +160,7 @@ void KeptImage::fill(const PixelRect& rect) {
         std::fill(row + rect.left, row + rect.right, mBackground);
 }
 
-PixelRect KeptImage::draw(const Picture& picture, int32_t x, int32_t y) {
+PixelRect Framebuffer::draw(const Picture& picture, int32_t x, int32_t y) {
     const Picture::Data* data = picture.data();
     if (!data || !mMemory)
         return {};
@@ -180,7 +180,7 @@ PixelRect KeptImage::draw(const Picture& picture, int32_t x, int32_t y) {
     return {int(left), int(top), int(right), int(bottom)};
 }
 
-void KeptImage::addToShow(const PixelRect& rect) {
+void Framebuffer::addToShow(const PixelRect& rect) {
     if (rect.isEmpty())
         return;
     // Already to be shown, as a drag back over cells painted since the last showing is.
@@ -210,7 +210,7 @@ void KeptImage::addToShow(const PixelRect& rect) {
     }
 }
 
-void KeptImage::copy(const PixelRect& rect, uint32_t* target, int targetStride) const {
+void Framebuffer::copy(const PixelRect& rect, uint32_t* target, int targetStride) const {
     const PixelRect part = intersected(rect, {0, 0, mWidth, mHeight});
     if (part.isEmpty())
         return;

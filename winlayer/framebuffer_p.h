@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The pixels below the backends: a picture's decoded data and a client area's kept image, in one
+// The pixels below the backends: a picture's decoded data and a client area's framebuffer, in one
 // pixel format, clipped and tracked the same way on every backend. A backend only gives the
 // memory a form of its own (a Windows DIB section is the same memory), shows a rectangle of it on
 // the window and decodes a resource into a Picture::Data. Not for forms or controls.
@@ -46,7 +46,7 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-// Where a kept image's pixels live: plain memory unless the backend gives its own.
+// Where a framebuffer's pixels live: plain memory unless the backend gives its own.
 class PixelMemory {
 public:
     virtual ~PixelMemory() = default;
@@ -58,19 +58,19 @@ protected:
 // Memory for width x height pixels (rows of width); throws std::runtime_error if there is none.
 using AllocatePixels = std::function<std::unique_ptr<PixelMemory>(int width, int height)>;
 
-// A client area's kept image: what was drawn, for as much of the client area as drawing can
+// A client area's framebuffer: what was drawn, for as much of the client area as drawing can
 // reach (the limit), and the region drawn since the backend last took it to show.
 //
 // Size rule: the image covers the client area up to the limit on each axis, at least 1 x 1; it
 // only grows, so resizing back and forth allocates nothing, and what the client area newly takes
 // in starts as the background, whatever was drawn there while it lay outside.
-class KeptImage {
+class Framebuffer {
 public:
     // The largest side kept, in pixels: more than any screen, and small enough that no pixel
     // offset overflows.
     static constexpr int kMaxSide = 16384;
 
-    explicit KeptImage(uint32_t background, AllocatePixels allocate = {});
+    explicit Framebuffer(uint32_t background, AllocatePixels allocate = {});
 
     // How far from the origin drawing can reach (0 on an axis: the whole client area).
     void setLimit(int width, int height);

@@ -8,6 +8,7 @@ target_sources(winlayer PRIVATE
     winlayer/win32/form.cpp
     winlayer/win32/label.cpp
     winlayer/win32/movehistory.cpp
+    winlayer/win32/messages_p.h
     winlayer/win32/movehistory_p.h
     winlayer/win32/native_p.h
     winlayer/win32/notice.cpp

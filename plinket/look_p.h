@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class Plinket::Look {
 public:
@@ -19,9 +20,68 @@ public:
     uint32_t mHotForeColor = 0x000000; // 0xRRGGBB
     winlayer::Picture mPicture;
     winlayer::Picture mDisabledPicture;
+
+    // The palette's selected tile: the selected look both idle and under the pointer.
+    bool selected() const { return mBorder == Selected && mHotBorder == Selected; }
+    int32_t borderShown(bool hot) const { return hot ? mHotBorder : mBorder; }
+    uint32_t foreColorShown(bool hot) const { return hot ? mHotForeColor : mForeColor; }
+    // A disabled button shows its disabled picture, where it has one.
+    const winlayer::Picture& pictureShown(bool enabled) const {
+        return !enabled && !mDisabledPicture.isNull() ? mDisabledPicture : mPicture;
+    }
 };
 
 namespace plinket::detail {
+
+// The button's geometry, in logical pixels (a backend that scales multiplies them).
+constexpr int kMargin = 4;     // from the edge to a picture aligned to it, and round the caption
+constexpr int kBevel = 2;      // a raised or selected border's width; a line border is 1 wide
+constexpr int kFocusInset = 3; // from the edge to the focus rectangle
+
+// The colours a border is drawn in, by role; each backend gives the system's colour of the role.
+enum class Role {
+    Light,     // the lit edge of a raised bevel (Qt: Light; Windows: COLOR_3DHILIGHT)
+    Dark,      // the shaded edge of a raised bevel (Qt: Dark; Windows: COLOR_3DSHADOW)
+    Shadow,    // a line, and the shaded edge of a sunken bevel (Qt: Shadow; COLOR_3DDKSHADOW)
+    Highlight, // the selected button's face (Qt: Highlight; COLOR_HIGHLIGHT)
+};
+
+// A border style as a bevel: rings of width pixels, the top and left edges in lit, the bottom and
+// right in shaded, over the face filled first where filled is set; none for a flat border.
+struct Bevel {
+    std::optional<Role> filled;
+    Role lit;
+    Role shaded;
+    int width;
+};
+inline std::optional<Bevel> bevelOf(int32_t style) {
+    switch (style) {
+    case Plinket::Line:
+        return Bevel{std::nullopt, Role::Shadow, Role::Shadow, 1};
+    case Plinket::Raised:
+        return Bevel{std::nullopt, Role::Light, Role::Dark, kBevel};
+    case Plinket::Selected:
+        return Bevel{Role::Highlight, Role::Shadow, Role::Light, kBevel};
+    default:
+        return std::nullopt;
+    }
+}
+
+struct Offset {
+    int x, y;
+};
+// Where a picture's top-left corner goes for the alignment, given the room the button leaves
+// beside it (its size less the picture's) and the margin, all in one unit of pixels.
+inline Offset pictureOrigin(int32_t alignment, int roomX, int roomY, int margin) {
+    switch (alignment) {
+    case Plinket::TopLeft:
+        return {margin, margin};
+    case Plinket::BottomRight:
+        return {roomX - margin, roomY - margin};
+    default:
+        return {roomX / 2, roomY / 2};
+    }
+}
 
 // One edge of a border, in the button's pixels (left, top inclusive; right, bottom exclusive).
 struct Edge {

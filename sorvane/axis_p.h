@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 // What assistive technology calls the bars.
 constexpr char kHorizontalBarName[] = "Horizontal scroll bar";
@@ -76,3 +77,20 @@ private:
     unsigned mChanges = 0;
     double mWheelRemainder = 0;
 };
+
+// The backend's half of the helper, all the shared one (sorvane/sorvane.cpp) asks of it: its two
+// axes, each a bar of the backend's that derives from Axis.
+class Sorvane::Native {
+public:
+    virtual ~Native() = default;
+    virtual Axis& axisOf(bool horizontal) = 0;
+    // Gives the axis its bar if it has none yet.
+    virtual void attach(bool horizontal) = 0;
+};
+
+namespace sorvane::detail {
+
+// Backend: the bars of the helper on the form.
+std::unique_ptr<Sorvane::Native> makeNative(Sorvane& helper, winlayer::Form& form);
+
+} // namespace sorvane::detail

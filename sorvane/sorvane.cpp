@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the scroll-bar helper is on every backend: its settings by DISPID and its zorder.
+// What the scroll-bar helper is on every backend: its settings by DISPID, its zorder, and its
+// axes over the backend's bars (Sorvane::Native, sorvane/axis_p.h).
 #include "sorvane/sorvane.h"
 
 #include "sorvane/axis_p.h"
@@ -19,6 +20,22 @@ namespace {
 }
 
 } // namespace
+
+Sorvane::Sorvane(winlayer::Form& form)
+    : mForm(form)
+    , mNative(sorvane::detail::makeNative(*this, form)) {}
+
+Sorvane::~Sorvane() = default;
+
+const Sorvane::Axis& Sorvane::axis(Direction direction) const {
+    return mNative->axisOf(direction == Direction::Horizontal);
+}
+
+Sorvane::Axis& Sorvane::axisWithBar(Direction direction) {
+    const bool horizontal = direction == Direction::Horizontal;
+    mNative->attach(horizontal);
+    return mNative->axisOf(horizontal);
+}
 
 void Sorvane::setSetting(int32_t dispid, int32_t value) {
     switch (dispid) {

@@ -70,7 +70,7 @@ public:
     winlayer::Event<int32_t, int32_t, int32_t> horizontalScroll;
     winlayer::Event<int32_t, int32_t, int32_t> verticalScroll;
 
-    // The backend's helper; its type is complete only in the backend.
+    // The backend's bars, behind the interface of sorvane/axis_p.h.
     class Native;
     Native& native() const { return *mNative; }
     // An axis as every backend keeps it (sorvane/axis_p.h); each backend's bar derives from it.
@@ -79,8 +79,7 @@ public:
 private:
     enum class Direction { Horizontal, Vertical };
 
-    // Defined by the backend (as are the constructor and destructor); the rest is shared
-    // (sorvane/sorvane.cpp). axisWithBar gives the axis its bar if it has none yet.
+    // axisWithBar gives the axis its bar if it has none yet.
     const Axis& axis(Direction direction) const;
     Axis& axisWithBar(Direction direction);
 

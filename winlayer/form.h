@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "winlayer/pointerpath.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -134,6 +136,9 @@ private:
     bool mUnloading = false;
     bool mShowWithOwner = false;
     Stacking mStacking = Stacking::Free;
+    // Where the pointer was at its last press, move or release over the client area, in client
+    // pixels; kept by FormEvents' pointer entries.
+    std::optional<PointF> mLastPointer;
 };
 
 } // namespace winlayer

@@ -4,6 +4,7 @@
 
 #include "winlayer/form.h"
 #include "winlayer/handler.h"
+#include "winlayer/pointerpath.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -53,21 +54,54 @@ struct FormEvents {
     static void resize(Form& form) {
         runHandlerReportingFailure([&] { form.onResize(); });
     }
-    static void pointerPress(Form& form, int button, int modifiers, double x, double y) {
-        const auto handler = [&] { form.onPointerPress(button, modifiers, x, y); };
+    // The pointer entries: a backend only translates its system's pointer events into these, in
+    // client pixels. They keep the form's last pointer position, and a move with a button held
+    // reaches the handlers along the dense path from there (pointerPath), so that a quick drag
+    // enters every cell it crosses.
+    static void pointerPressedAt(Form& form, int button, int modifiers, PointF at) {
+        form.mLastPointer = at;
+        const auto handler = [&] { form.onPointerPress(button, modifiers, at.x, at.y); };
         runHandlerReportingFailure(std::cref(handler));
     }
-    static void pointerMove(Form& form, int buttons, int modifiers, double x, double y) {
-        const auto handler = [&] { form.onPointerMove(buttons, modifiers, x, y); };
-        runHandlerReportingFailure(std::cref(handler));
+    // mergedStops() gives the positions the system merged into this move, oldest first (none
+    // where it merges none); each is reached along the path too. It is asked only when the path
+    // applies.
+    template <typename MergedStops>
+    static void pointerMovedTo(Form& form, int buttons, int modifiers, PointF to,
+                               const MergedStops& mergedStops) {
+        if (buttons != 0 && form.mLastPointer) {
+            PointF from = *form.mLastPointer;
+            for (const PointF& stop : mergedStops()) {
+                pointerMovesAlong(form, buttons, modifiers, from, stop);
+                from = stop;
+            }
+            pointerMovesAlong(form, buttons, modifiers, from, to);
+        } else {
+            pointerMove(form, buttons, modifiers, to);
+        }
+        form.mLastPointer = to;
     }
-    static void pointerRelease(Form& form, int button, int modifiers, double x, double y) {
-        const auto handler = [&] { form.onPointerRelease(button, modifiers, x, y); };
+    static void pointerMovedTo(Form& form, int buttons, int modifiers, PointF to) {
+        pointerMovedTo(form, buttons, modifiers, to, [] { return std::vector<PointF>(); });
+    }
+    static void pointerReleasedAt(Form& form, int button, int modifiers, PointF at) {
+        form.mLastPointer = at;
+        const auto handler = [&] { form.onPointerRelease(button, modifiers, at.x, at.y); };
         runHandlerReportingFailure(std::cref(handler));
     }
     // Whether the window may close; runs Unload when it does.
     static bool closeRequested(Form& form) { return form.closeRequested(); }
     static const FormDefinition& definition(const Form& form) { return form.mDefinition; }
+
+private:
+    static void pointerMove(Form& form, int buttons, int modifiers, PointF at) {
+        const auto handler = [&] { form.onPointerMove(buttons, modifiers, at.x, at.y); };
+        runHandlerReportingFailure(std::cref(handler));
+    }
+    static void pointerMovesAlong(Form& form, int buttons, int modifiers, PointF from, PointF to) {
+        for (const PointF& point : pointerPath(from, to))
+            pointerMove(form, buttons, modifiers, point);
+    }
 };
 
 // Provided by the backend.

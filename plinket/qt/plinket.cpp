@@ -34,8 +34,6 @@ public:
 
     bool hot() const { return underMouse() && isEnabled(); }
 
-    bool selected() const { return mBorder == Selected && mHotBorder == Selected; }
-
     void setBorders(int32_t border, int32_t hotBorder) {
         const bool wasSelected = selected();
         mBorder = border;
@@ -52,14 +50,14 @@ public:
     QSize sizeHint() const override {
         const QSize picture =
             mPicture.isNull() ? QSize(16, 16) : winlayer::qt::image(mPicture).size();
-        return picture + QSize(2 * kMargin, 2 * kMargin);
+        return picture + QSize(2 * plinket::detail::kMargin, 2 * plinket::detail::kMargin);
     }
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Button));
-        drawBorder(painter, hot() ? mHotBorder : mBorder);
+        drawBorder(painter, borderShown(hot()));
         drawPicture(painter);
         drawCaption(painter);
         if (mFocusRect && hasFocus())
@@ -88,8 +86,6 @@ protected:
     }
 
 private:
-    static constexpr int kMargin = 4;
-
     // Rings of whole pixels, as the Windows button draws them (plinket::detail::ringEdges).
     void drawBevel(QPainter& painter, const QColor& topLeft, const QColor& bottomRight, int width) {
         for (int ring = 0; ring < width; ++ring)
@@ -100,49 +96,46 @@ private:
                     edge.lit ? topLeft : bottomRight);
     }
 
-    void drawBorder(QPainter& painter, int32_t style) {
-        const QPalette& colours = palette();
-        switch (style) {
-        case Line:
-            drawBevel(painter, colours.color(QPalette::Shadow), colours.color(QPalette::Shadow), 1);
-            break;
-        case Raised:
-            drawBevel(painter, colours.color(QPalette::Light), colours.color(QPalette::Dark), 2);
-            break;
-        case Selected:
-            painter.fillRect(rect(), colours.color(QPalette::Highlight));
-            drawBevel(painter, colours.color(QPalette::Shadow), colours.color(QPalette::Light), 2);
-            break;
-        default:
-            break;
+    QColor colourOf(plinket::detail::Role role) const {
+        using plinket::detail::Role;
+        switch (role) {
+        case Role::Light:
+            return palette().color(QPalette::Light);
+        case Role::Dark:
+            return palette().color(QPalette::Dark);
+        case Role::Shadow:
+            return palette().color(QPalette::Shadow);
+        case Role::Highlight:
+            return palette().color(QPalette::Highlight);
         }
+        return {};
     }
 
-    QPoint pictureOrigin(QSize picture) const {
-        const QSize room = size() - picture;
-        switch (mAlignment) {
-        case TopLeft:
-            return {kMargin, kMargin};
-        case BottomRight:
-            return {room.width() - kMargin, room.height() - kMargin};
-        default:
-            return {room.width() / 2, room.height() / 2};
-        }
+    void drawBorder(QPainter& painter, int32_t style) {
+        const auto bevel = plinket::detail::bevelOf(style);
+        if (!bevel)
+            return;
+        if (bevel->filled)
+            painter.fillRect(rect(), colourOf(*bevel->filled));
+        drawBevel(painter, colourOf(bevel->lit), colourOf(bevel->shaded), bevel->width);
     }
 
     void drawPicture(QPainter& painter) {
-        const winlayer::Picture& shown =
-            !isEnabled() && !mDisabledPicture.isNull() ? mDisabledPicture : mPicture;
+        const winlayer::Picture& shown = pictureShown(isEnabled());
         if (shown.isNull())
             return;
         const QImage& image = winlayer::qt::image(shown);
-        painter.drawImage(pictureOrigin(image.size()), image);
+        const QSize room = size() - image.size();
+        const plinket::detail::Offset origin = plinket::detail::pictureOrigin(
+            mAlignment, room.width(), room.height(), plinket::detail::kMargin);
+        painter.drawImage(QPoint(origin.x, origin.y), image);
     }
 
     void drawCaption(QPainter& painter) {
         if (text().isEmpty())
             return;
-        painter.setPen(QColor::fromRgb(hot() ? mHotForeColor : mForeColor));
+        painter.setPen(QColor::fromRgb(foreColorShown(hot())));
+        constexpr int kMargin = plinket::detail::kMargin;
         painter.drawText(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
                          Qt::AlignCenter | Qt::TextWordWrap, text());
     }
@@ -150,7 +143,8 @@ private:
     void drawFocusRect(QPainter& painter) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
-        option.rect = rect().adjusted(3, 3, -3, -3);
+        constexpr int kInset = plinket::detail::kFocusInset;
+        option.rect = rect().adjusted(kInset, kInset, -kInset, -kInset);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 };

@@ -6,6 +6,7 @@
 // standard object's.
 #include "plinket/win32/accessible_p.h"
 
+#include "winlayer/win32/messages_p.h"
 #include "winlayer/win32/native_p.h"
 
 #include <oleacc.h>
@@ -21,7 +22,9 @@ LRESULT accessibleObject(HWND window, WPARAM wParam, LPARAM lParam) {
     // Which tile is selected is the button's alone; the other bits are the system's. The object
     // asks the window rather than holding the button, which a client may outlive.
     answers.state = [window](LONG state) {
-        return ::SendMessageW(window, kIsSelected, 0, 0) ? state | STATE_SYSTEM_CHECKED : state;
+        return ::SendMessageW(window, winlayer::detail::kIsSelected, 0, 0)
+                   ? state | STATE_SYSTEM_CHECKED
+                   : state;
     };
     return winlayer::detail::accessibleObject(window, wParam, OBJID_CLIENT, std::move(answers));
 }

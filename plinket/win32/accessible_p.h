@@ -6,10 +6,6 @@
 
 namespace plinket::detail {
 
-// Sent to a tile button's window: nonzero while it shows the selected look. The accessible object
-// asks the window rather than holding the button, which a client may outlive.
-constexpr UINT kIsSelected = WM_APP + 0x10;
-
 // The object assistive technology asks the button's window for (a push button, checked while
 // selected), as WM_GETOBJECT's result; 0 where the system's default answer stands.
 LRESULT accessibleObject(HWND window, WPARAM wParam, LPARAM lParam);

@@ -20,10 +20,8 @@
 namespace {
 
 constexpr wchar_t kPlinketClass[] = L"TileMapEditorPlinket";
-// Logical pixels, as the palette lays out its buttons.
-constexpr int kMargin = 4;
-constexpr int kBevel = 2;
-constexpr int kFocusInset = 3;
+using plinket::detail::kFocusInset;
+using plinket::detail::kMargin;
 
 int device(int logical) {
     return winlayer::detail::toDevice(logical);
@@ -128,8 +126,6 @@ public:
             ::InvalidateRect(mWindow, nullptr, FALSE);
     }
     bool hot() const { return mHot && ::IsWindowEnabled(mWindow); }
-    // The palette's selected tile: the selected look both idle and under the pointer.
-    bool selected() const { return mBorder == Selected && mHotBorder == Selected; }
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -157,7 +153,7 @@ public:
             if (moveFocusByArrow(wParam))
                 return 0;
             break;
-        case plinket::detail::kIsSelected:
+        case winlayer::detail::kIsSelected:
             return selected();
         case WM_GETOBJECT:
             if (const LRESULT object = plinket::detail::accessibleObject(window, wParam, lParam))
@@ -229,35 +225,36 @@ private:
         return true;
     }
 
-    void drawBorder(HDC context, const RECT& area, int32_t style) {
-        switch (style) {
-        case Line:
-            bevel(context, area, COLOR_3DDKSHADOW, COLOR_3DDKSHADOW, device(1));
-            break;
-        case Raised:
-            bevel(context, area, COLOR_3DHILIGHT, COLOR_3DSHADOW, device(kBevel));
-            break;
-        case Selected:
-            fill(context, area, COLOR_HIGHLIGHT);
-            bevel(context, area, COLOR_3DDKSHADOW, COLOR_3DHILIGHT, device(kBevel));
-            break;
-        default:
-            break;
+    static int colourOf(plinket::detail::Role role) {
+        using plinket::detail::Role;
+        switch (role) {
+        case Role::Light:
+            return COLOR_3DHILIGHT;
+        case Role::Dark:
+            return COLOR_3DSHADOW;
+        case Role::Shadow:
+            return COLOR_3DDKSHADOW;
+        case Role::Highlight:
+            return COLOR_HIGHLIGHT;
         }
+        return COLOR_BTNFACE;
+    }
+
+    void drawBorder(HDC context, const RECT& area, int32_t style) {
+        const auto look = plinket::detail::bevelOf(style);
+        if (!look)
+            return;
+        if (look->filled)
+            fill(context, area, colourOf(*look->filled));
+        bevel(context, area, colourOf(look->lit), colourOf(look->shaded), device(look->width));
     }
 
     // In device pixels, as the picture is drawn.
     POINT pictureOrigin(const RECT& area, const winlayer::Picture& picture) const {
-        const int roomX = area.right - area.left - device(picture.width());
-        const int roomY = area.bottom - area.top - device(picture.height());
-        switch (mAlignment) {
-        case TopLeft:
-            return {device(kMargin), device(kMargin)};
-        case BottomRight:
-            return {roomX - device(kMargin), roomY - device(kMargin)};
-        default:
-            return {roomX / 2, roomY / 2};
-        }
+        const plinket::detail::Offset origin = plinket::detail::pictureOrigin(
+            mAlignment, area.right - area.left - device(picture.width()),
+            area.bottom - area.top - device(picture.height()), device(kMargin));
+        return {origin.x, origin.y};
     }
 
     void draw(const DRAWITEMSTRUCT& item) {
@@ -265,9 +262,8 @@ private:
         const RECT& area = item.rcItem;
         const bool enabled = (item.itemState & ODS_DISABLED) == 0;
         fill(context, area, COLOR_BTNFACE);
-        drawBorder(context, area, hot() ? mHotBorder : mBorder);
-        const winlayer::Picture& shown =
-            !enabled && !mDisabledPicture.isNull() ? mDisabledPicture : mPicture;
+        drawBorder(context, area, borderShown(hot()));
+        const winlayer::Picture& shown = pictureShown(enabled);
         if (!shown.isNull()) {
             const POINT origin = pictureOrigin(area, shown);
             winlayer::detail::drawPicture(context, shown, origin.x, origin.y);
@@ -276,7 +272,7 @@ private:
             RECT text = area;
             ::InflateRect(&text, -device(kMargin), -device(kMargin));
             ::SetBkMode(context, TRANSPARENT);
-            ::SetTextColor(context, colourRef(hot() ? mHotForeColor : mForeColor));
+            ::SetTextColor(context, colourRef(foreColorShown(hot())));
             const HGDIOBJ old =
                 ::SelectObject(context, mFont ? fontOf(*mFont) : winlayer::detail::guiFont());
             ::DrawTextW(context, mCaption.c_str(), -1, &text,

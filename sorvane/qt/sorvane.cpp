@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The scroll-bar helper on Qt: QScrollBars in the form's grid, below and right of the client
-// area. Implements Sorvane's constructor, destructor, axis and axisWithBar (sorvane/sorvane.h);
-// the settings and the axes' arithmetic are shared (sorvane/sorvane.cpp, sorvane/axis_p.h).
+// area: the helper's Native (sorvane/axis_p.h). The settings and the axes' arithmetic are shared
+// (sorvane/sorvane.cpp, sorvane/axis_p.h).
 #include "sorvane/sorvane.h"
 
 #include "sorvane/axis_p.h"
@@ -127,20 +127,19 @@ private:
     int mReported = 0;
 };
 
-} // namespace
-
-class Sorvane::Native : public QObject {
+class Bars final : public QObject, public Sorvane::Native {
 public:
-    Native(Sorvane& helper, winlayer::Form& form)
+    Bars(Sorvane& helper, winlayer::Form& form)
         : mForm(form)
         , mHorizontal(Qt::Horizontal, helper.horizontalScroll)
         , mVertical(Qt::Vertical, helper.verticalScroll) {
         winlayer::qt::clientArea(form)->installEventFilter(this);
     }
 
-    BarAxis& axisOf(bool horizontal) { return horizontal ? mHorizontal : mVertical; }
+    BarAxis& axisOf(bool horizontal) override { return horizontal ? mHorizontal : mVertical; }
 
-    void attach(BarAxis& axis) {
+    void attach(bool horizontal) override {
+        BarAxis& axis = axisOf(horizontal);
         if (axis.bar())
             return;
         axis.ensureBar(mForm);
@@ -179,26 +178,17 @@ public:
     BarAxis mVertical;
 };
 
-Sorvane::Sorvane(winlayer::Form& form)
-    : mForm(form)
-    , mNative(std::make_unique<Native>(*this, form)) {}
+} // namespace
 
-Sorvane::~Sorvane() = default;
-
-const Sorvane::Axis& Sorvane::axis(Direction direction) const {
-    return mNative->axisOf(direction == Direction::Horizontal);
-}
-
-Sorvane::Axis& Sorvane::axisWithBar(Direction direction) {
-    BarAxis& axis = mNative->axisOf(direction == Direction::Horizontal);
-    mNative->attach(axis);
-    return axis;
+std::unique_ptr<Sorvane::Native> sorvane::detail::makeNative(Sorvane& helper,
+                                                             winlayer::Form& form) {
+    return std::make_unique<Bars>(helper, form);
 }
 
 QScrollBar* horizontalBar(const Sorvane& helper) {
-    return helper.native().mHorizontal.bar();
+    return static_cast<Bars&>(helper.native()).mHorizontal.bar();
 }
 
 QScrollBar* verticalBar(const Sorvane& helper) {
-    return helper.native().mVertical.bar();
+    return static_cast<Bars&>(helper.native()).mVertical.bar();
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The form helper on the form window's own standard scroll bars.
+// The scroll-bar helper on the form window's own standard scroll bars: the helper's Native
+// (sorvane/axis_p.h). The settings and the axes' arithmetic are shared (sorvane/sorvane.cpp).
 #include "sorvane/sorvane.h"
 
 #include "sorvane/axis_p.h"
+#include "winlayer/win32/messages_p.h"
 #include "winlayer/win32/native_p.h"
 
 #include <algorithm>
@@ -13,8 +15,7 @@
 
 namespace {
 
-// Posted to the form window: a clamp to report once the handler that changed the range is done.
-constexpr UINT kReportClamp = WM_APP + 2;
+using winlayer::detail::kReportClamp;
 
 class BarAxis final : public Sorvane::Axis {
 public:
@@ -173,11 +174,9 @@ private:
     bool mAppliedEnabled = false;
 };
 
-} // namespace
-
-class Sorvane::Native {
+class Bars final : public Sorvane::Native {
 public:
-    Native(Sorvane& helper, winlayer::Form& form)
+    Bars(Sorvane& helper, winlayer::Form& form)
         : mForm(form)
         , mHorizontal(winlayer::win32::window(form), SB_HORZ, helper.horizontalScroll)
         , mVertical(winlayer::win32::window(form), SB_VERT, helper.verticalScroll) {
@@ -186,13 +185,14 @@ public:
                 return handle(message, wParam, lParam);
             });
     }
-    ~Native() { mForm.native().removeMessageHook(mHook); }
-    Native(const Native&) = delete;
-    Native& operator=(const Native&) = delete;
+    ~Bars() override { mForm.native().removeMessageHook(mHook); }
+    Bars(const Bars&) = delete;
+    Bars& operator=(const Bars&) = delete;
 
-    BarAxis& axisOf(bool horizontal) { return horizontal ? mHorizontal : mVertical; }
+    BarAxis& axisOf(bool horizontal) override { return horizontal ? mHorizontal : mVertical; }
 
-    void attach(BarAxis& axis) {
+    void attach(bool horizontal) override {
+        BarAxis& axis = axisOf(horizontal);
         if (axis.shown())
             return;
         axis.show();
@@ -260,18 +260,9 @@ public:
     int mHook = 0;
 };
 
-Sorvane::Sorvane(winlayer::Form& form)
-    : mForm(form)
-    , mNative(std::make_unique<Native>(*this, form)) {}
+} // namespace
 
-Sorvane::~Sorvane() = default;
-
-const Sorvane::Axis& Sorvane::axis(Direction direction) const {
-    return mNative->axisOf(direction == Direction::Horizontal);
-}
-
-Sorvane::Axis& Sorvane::axisWithBar(Direction direction) {
-    BarAxis& axis = mNative->axisOf(direction == Direction::Horizontal);
-    mNative->attach(axis);
-    return axis;
+std::unique_ptr<Sorvane::Native> sorvane::detail::makeNative(Sorvane& helper,
+                                                             winlayer::Form& form) {
+    return std::make_unique<Bars>(helper, form);
 }

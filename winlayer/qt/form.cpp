@@ -144,11 +144,11 @@ bool ClientArea::onlyShows(const QRect& bounds, const QRegion& asked) const {
 const QImage& ClientArea::framebufferImage() {
     const Framebuffer& kept = mView.image();
     const auto* pixels = reinterpret_cast<const uchar*>(kept.pixels());
-    if (mFramebuffer.constBits() != pixels || mFramebuffer.width() != kept.stride() ||
-        mFramebuffer.height() != kept.capacityHeight())
-        mFramebuffer = QImage(pixels, kept.stride(), kept.capacityHeight(),
-                              qsizetype(kept.stride()) * 4, QImage::Format_RGB32);
-    return mFramebuffer;
+    if (mFramebufferImage.constBits() != pixels || mFramebufferImage.width() != kept.stride() ||
+        mFramebufferImage.height() != kept.capacityHeight())
+        mFramebufferImage = QImage(pixels, kept.stride(), kept.capacityHeight(),
+                                   qsizetype(kept.stride()) * 4, QImage::Format_RGB32);
+    return mFramebufferImage;
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
@@ -192,11 +192,9 @@ void ClientArea::changeEvent(QEvent* event) {
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
-    const PointF position = positionOf(event);
-    mLastPointer = position;
     showingAfter([&] {
-        FormEvents::pointerPress(mForm, pointerButtons(event->button()),
-                                 modifierKeys(event->modifiers()), position.x, position.y);
+        FormEvents::pointerPressedAt(mForm, pointerButtons(event->button()),
+                                     modifierKeys(event->modifiers()), positionOf(event));
     });
 }
 
@@ -206,18 +204,10 @@ void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ClientArea::mouseMoveEvent(QMouseEvent* event) {
-    const PointF position = positionOf(event);
-    const int buttons = pointerButtons(event->buttons());
-    const int modifiers = modifierKeys(event->modifiers());
     showingAfter([&] {
-        if (buttons != 0 && mLastPointer) {
-            for (const PointF& point : pointerPath(*mLastPointer, position))
-                FormEvents::pointerMove(mForm, buttons, modifiers, point.x, point.y);
-        } else {
-            FormEvents::pointerMove(mForm, buttons, modifiers, position.x, position.y);
-        }
+        FormEvents::pointerMovedTo(mForm, pointerButtons(event->buttons()),
+                                   modifierKeys(event->modifiers()), positionOf(event));
     });
-    mLastPointer = position;
 }
 
 template <typename Handlers> void ClientArea::showingAfter(const Handlers& handlers) {
@@ -236,10 +226,8 @@ template <typename Handlers> void ClientArea::showingAfter(const Handlers& handl
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
-    const PointF position = positionOf(event);
-    mLastPointer = position;
-    FormEvents::pointerRelease(mForm, pointerButtons(event->button()),
-                               modifierKeys(event->modifiers()), position.x, position.y);
+    FormEvents::pointerReleasedAt(mForm, pointerButtons(event->button()),
+                                  modifierKeys(event->modifiers()), positionOf(event));
 }
 
 } // namespace detail

@@ -113,13 +113,12 @@ private:
     QSize mInitialSize;
     bool mCanvas = false;
     FramebufferView mView;
-    QImage mFramebuffer;
+    QImage mFramebufferImage;
     // What Qt was asked to show since the last paint; a drag back and forth between two cells
     // before the next paint asks for each once. Rectangles in the object, not a region, which
     // is made on the heap at every paint: most paints show one cell or the whole view.
     static constexpr qsizetype kAskedScanned = 16;
     QVarLengthArray<QRect, kAskedScanned> mAskedOfQt;
-    std::optional<PointF> mLastPointer;
     bool mShowingAfterHandlers = false;
 };
 

@@ -2,6 +2,7 @@
 #include "winlayer/form.h"
 
 #include "winlayer/runtime_p.h"
+#include "winlayer/win32/messages_p.h"
 #include "winlayer/win32/native_p.h"
 
 #include <windowsx.h>
@@ -14,9 +15,7 @@ namespace winlayer {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"TileMapEditorForm";
-// Posted to a form's window when it is used or restored; see restoreOwnedForms. (WM_APP + 1 and
-// + 2 are the notices' and the scroll bars'.)
-constexpr UINT kRestoreOwned = WM_APP + 3;
+using detail::kRestoreOwned;
 
 int pointerButtons(WPARAM keys) {
     int result = 0;
@@ -359,19 +358,14 @@ void Form::Native::pointerPressed(UINT message, WPARAM wParam, LPARAM lParam) {
         ::SetCapture(mWindow);
     const int button = buttonOf(message);
     mButtonsHeld |= button;
-    const PointF position = positionOf(lParam);
-    mLastPointer = position;
     mHistory.press(toScreen(mWindow, lParam));
-    detail::FormEvents::pointerPress(mForm, button, modifierKeys(wParam), position.x, position.y);
+    detail::FormEvents::pointerPressedAt(mForm, button, modifierKeys(wParam), positionOf(lParam));
 }
 
 void Form::Native::pointerMoved(WPARAM wParam, LPARAM lParam) {
-    const PointF position = positionOf(lParam);
-    const int buttons = pointerButtons(wParam);
-    const int modifiers = modifierKeys(wParam);
-    if (buttons != 0 && mLastPointer) {
-        // The positions the system merged into this move come first, each reached along the
-        // same dense path as the move itself.
+    // The positions the system merged into this move (GetMouseMovePointsEx), asked only while a
+    // button is held: they come first, each reached along the same dense path as the move.
+    const auto mergedStops = [&] {
         POINT origin{0, 0};
         ::ClientToScreen(mWindow, &origin);
         std::vector<PointF> stops;
@@ -379,17 +373,10 @@ void Form::Native::pointerMoved(WPARAM wParam, LPARAM lParam) {
              mHistory.merged(toScreen(mWindow, lParam), static_cast<DWORD>(::GetMessageTime())))
             stops.push_back({double(detail::toLogical(merged.x - origin.x)),
                              double(detail::toLogical(merged.y - origin.y))});
-        stops.push_back(position);
-        PointF from = *mLastPointer;
-        for (const PointF& stop : stops) {
-            for (const PointF& point : pointerPath(from, stop))
-                detail::FormEvents::pointerMove(mForm, buttons, modifiers, point.x, point.y);
-            from = stop;
-        }
-    } else {
-        detail::FormEvents::pointerMove(mForm, buttons, modifiers, position.x, position.y);
-    }
-    mLastPointer = position;
+        return stops;
+    };
+    detail::FormEvents::pointerMovedTo(mForm, pointerButtons(wParam), modifierKeys(wParam),
+                                       positionOf(lParam), mergedStops);
 }
 
 void Form::Native::pointerReleased(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -399,9 +386,7 @@ void Form::Native::pointerReleased(UINT message, WPARAM wParam, LPARAM lParam) {
         ::ReleaseCapture();
     if (mButtonsHeld == 0)
         mHistory.release();
-    const PointF position = positionOf(lParam);
-    mLastPointer = position;
-    detail::FormEvents::pointerRelease(mForm, button, modifierKeys(wParam), position.x, position.y);
+    detail::FormEvents::pointerReleasedAt(mForm, button, modifierKeys(wParam), positionOf(lParam));
 }
 
 // A window manager may minimise an owned form on its own (under Wine, fluxbox does): using or
@@ -457,82 +442,20 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         if (const auto result = hook(message, wParam, lParam))
             return *result;
     }
+    // Each group answers the messages it names, or leaves them (and every other) to the default.
+    using Group = std::optional<LRESULT> (Native::*)(HWND, UINT, WPARAM, LPARAM);
+    for (const Group group : {&Native::pointerMessage, &Native::paintMessage,
+                              &Native::geometryMessage, &Native::activationMessage,
+                              &Native::otherWindowsMessage, &Native::closeAndSystemMessage}) {
+        if (const auto result = (this->*group)(window, message, wParam, lParam))
+            return *result;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::optional<LRESULT> Form::Native::pointerMessage(HWND, UINT message, WPARAM wParam,
+                                                    LPARAM lParam) {
     switch (message) {
-    case kRestoreOwned:
-        restoreOwnedForms();
-        return 0;
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->CtlType == ODT_BUTTON && item->hwndItem)
-            return ::SendMessageW(item->hwndItem, detail::kReflected + message, wParam, lParam);
-        break;
-    }
-    case WM_COMMAND:
-        if (lParam != 0) {
-            ::SendMessageW(reinterpret_cast<HWND>(lParam), detail::kReflected + message, wParam,
-                           lParam);
-            return 0;
-        }
-        break;
-    case WM_PAINT:
-        paint();
-        return 0;
-    case WM_ERASEBKGND: {
-        // Sent at the end of a size change, for the area it uncovered: shown from the framebuffer
-        // (which the Resize has drawn) and the background at once, not at the next WM_PAINT.
-        // Under Wine the Resize's own copy may miss the new area, which showed black until then.
-        RECT area{};
-        if (::GetClipBox(reinterpret_cast<HDC>(wParam), &area) != ERROR)
-            showArea(reinterpret_cast<HDC>(wParam), area);
-        return 1;
-    }
-    case WM_WINDOWPOSCHANGED: {
-        // Its default sends WM_SIZE (the Resize draws the new view). What the change uncovered is
-        // then painted before the message loop, where Wine may show the window with it unpainted.
-        const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
-        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE) && mShown)
-            ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
-        return result;
-    }
-    case WM_SIZE: {
-        if (wParam == SIZE_MINIMIZED)
-            return 0;
-        const int width = detail::toLogical(LOWORD(lParam));
-        const int height = detail::toLogical(HIWORD(lParam));
-        const bool changed = width != mClientWidth || height != mClientHeight;
-        mClientWidth = width;
-        mClientHeight = height;
-        mView.image().resizeClient(mClientWidth, mClientHeight);
-        // Sizes taken while the form is set up, before it is first shown, are no Resize event;
-        // nor is the same size again (the first ShowWindow sends one), as on Linux.
-        if (mShown && changed)
-            detail::FormEvents::resize(mForm);
-        return 0;
-    }
-    case WM_NCACTIVATE:
-        // Activated as it is first shown, the frame would be drawn twice, scroll bars and all:
-        // the frame's first WM_NCPAINT, already due, draws it in the new state.
-        if (!mFramePainted)
-            return ::DefWindowProcW(window, message, wParam, -1);
-        break;
-    case WM_NCPAINT:
-        mFramePainted = true;
-        break;
-    case WM_DPICHANGED:
-        // Moved to a monitor of another density, or its density changed.
-        detail::followDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
-    case WM_SYSCOLORCHANGE:
-    case WM_SETTINGCHANGE:
-    case WM_THEMECHANGED:
-        followSystemColours();
-        break;
-    case WM_MOUSEACTIVATE:
-        if (detail::declinesActivation(mForm, lParam))
-            return MA_NOACTIVATE;
-        break;
-    case WM_ACTIVATE:
-        return activationChanged(window, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -564,20 +487,134 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
             mHistory.release();
         }
         return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> Form::Native::paintMessage(HWND window, UINT message, WPARAM wParam,
+                                                  LPARAM) {
+    switch (message) {
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_ERASEBKGND: {
+        // Sent at the end of a size change, for the area it uncovered: shown from the framebuffer
+        // (which the Resize has drawn) and the background at once, not at the next WM_PAINT.
+        // Under Wine the Resize's own copy may miss the new area, which showed black until then.
+        RECT area{};
+        if (::GetClipBox(reinterpret_cast<HDC>(wParam), &area) != ERROR)
+            showArea(reinterpret_cast<HDC>(wParam), area);
+        return 1;
+    }
+    case WM_NCACTIVATE:
+        // Activated as it is first shown, the frame would be drawn twice, scroll bars and all:
+        // the frame's first WM_NCPAINT, already due, draws it in the new state.
+        if (!mFramePainted)
+            return ::DefWindowProcW(window, message, wParam, -1);
+        return std::nullopt;
+    case WM_NCPAINT:
+        mFramePainted = true;
+        return std::nullopt;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        followSystemColours();
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> Form::Native::geometryMessage(HWND window, UINT message, WPARAM wParam,
+                                                     LPARAM lParam) {
+    switch (message) {
+    case WM_WINDOWPOSCHANGED: {
+        // Its default sends WM_SIZE (the Resize draws the new view). What the change uncovered is
+        // then painted before the message loop, where Wine may show the window with it unpainted.
+        const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE) && mShown)
+            ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+        return result;
+    }
+    case WM_SIZE: {
+        if (wParam == SIZE_MINIMIZED)
+            return 0;
+        const int width = detail::toLogical(LOWORD(lParam));
+        const int height = detail::toLogical(HIWORD(lParam));
+        const bool changed = width != mClientWidth || height != mClientHeight;
+        mClientWidth = width;
+        mClientHeight = height;
+        mView.image().resizeClient(mClientWidth, mClientHeight);
+        // Sizes taken while the form is set up, before it is first shown, are no Resize event;
+        // nor is the same size again (the first ShowWindow sends one), as on Linux.
+        if (mShown && changed)
+            detail::FormEvents::resize(mForm);
+        return 0;
+    }
+    case WM_DPICHANGED:
+        // Moved to a monitor of another density, or its density changed.
+        detail::followDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> Form::Native::activationMessage(HWND window, UINT message, WPARAM wParam,
+                                                       LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEACTIVATE:
+        if (detail::declinesActivation(mForm, lParam))
+            return MA_NOACTIVATE;
+        return std::nullopt;
+    case WM_ACTIVATE:
+        return activationChanged(window, message, wParam, lParam);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> Form::Native::otherWindowsMessage(HWND, UINT message, WPARAM wParam,
+                                                         LPARAM lParam) {
+    switch (message) {
+    case kRestoreOwned:
+        restoreOwnedForms();
+        return 0;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType == ODT_BUTTON && item->hwndItem)
+            return ::SendMessageW(item->hwndItem, detail::kReflected + message, wParam, lParam);
+        return std::nullopt;
+    }
+    case WM_COMMAND:
+        if (lParam != 0) {
+            ::SendMessageW(reinterpret_cast<HWND>(lParam), detail::kReflected + message, wParam,
+                           lParam);
+            return 0;
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> Form::Native::closeAndSystemMessage(HWND window, UINT message, WPARAM wParam,
+                                                           LPARAM lParam) {
+    switch (message) {
     case WM_CLOSE:
         if (detail::FormEvents::closeRequested(mForm))
             ::ShowWindow(mWindow, SW_HIDE);
         return 0;
     case WM_NCDESTROY:
         mWindow = nullptr;
-        break;
+        return std::nullopt;
     case WM_NCLBUTTONDOWN:
     case WM_SYSCOMMAND:
         return runSystemLoop(window, message, wParam, lParam);
     default:
-        break;
+        return std::nullopt;
     }
-    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 Form::Form(const FormDefinition& definition)

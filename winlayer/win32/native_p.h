@@ -10,6 +10,7 @@
 #include "winlayer/label.h"
 #include "winlayer/picture.h"
 #include "winlayer/pointerpath.h"
+#include "winlayer/win32/messages_p.h"
 #include "winlayer/win32/movehistory_p.h"
 
 #include <windows.h>
@@ -51,10 +52,6 @@ public:
 // MessageTarget given as the creation parameter, and catches whatever leaves it, so no C++
 // exception ever crosses into the system.
 LRESULT CALLBACK dispatchMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// What a form's window passes on to the child window it is about (an owner-drawn button): the
-// message itself plus kReflected, with the same parameters.
-constexpr UINT kReflected = WM_APP + 0x400;
 
 // Forms, labels and buttons are laid out in logical pixels, the program's own; the system's
 // windows are in device pixels, scale() of them to a logical pixel each way, so that every pixel
@@ -199,6 +196,21 @@ private:
     void pointerReleased(UINT message, WPARAM wParam, LPARAM lParam);
     void restoreOwnedForms();
     LRESULT activationChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // handleMessage's groups: each answers the messages it names, or gives nullopt for the
+    // default window procedure.
+    std::optional<LRESULT> pointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Painting the client area and the frame, and the system's colours.
+    std::optional<LRESULT> paintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Size, position and density.
+    std::optional<LRESULT> geometryMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> activationMessage(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam);
+    // About other windows: the owned forms, the child controls' notifications.
+    std::optional<LRESULT> otherWindowsMessage(HWND window, UINT message, WPARAM wParam,
+                                               LPARAM lParam);
+    // Closing, destruction and the system's modal loops (moving, sizing, the system menu).
+    std::optional<LRESULT> closeAndSystemMessage(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam);
 
     Form& mForm;
     HWND mWindow = nullptr;
@@ -208,7 +220,6 @@ private:
     int mClientHeight = 0;
     detail::FramebufferView mView;
     int mButtonsHeld = 0;
-    std::optional<PointF> mLastPointer;
     detail::MoveHistory mHistory;
     std::map<int, MessageHook> mHooks;
     int mNextHook = 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/form.h"
+#include "winlayer/win32/messages_p.h"
 #include "winlayer/win32/native_p.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace {
 
 constexpr wchar_t kPostClass[] = L"TileMapEditorNotices";
 constexpr wchar_t kBoxClass[] = L"TileMapEditorNotice";
-constexpr UINT kShowNotice = WM_APP + 1;
+using detail::kShowNotice;
 
 // The map window, where the user is looking; none while it is hidden or minimised.
 HWND messageOwner() {

@@ -24,8 +24,8 @@ std::unique_ptr<PixelMemory> plainMemory(int width, int height) {
 }
 
 // The rows of a picture, copied in 16- or 32-byte moves (the last one of a row overlapping the
-// one before): what the compiler makes of a copy of known size. With a call to memcpy for each of
-// a tile's 39 short rows the whole view took about 15 % longer to draw.
+// one before): what the compiler makes of a copy of known size, faster than a call to memcpy for
+// each short row of a tile (DrawMap in bench/drawing_bench; figures in bench/README.md).
 template <std::size_t kMove>
 inline void copyRows(uint32_t* target, std::size_t targetStride, const uint32_t* source,
                      std::size_t sourceStride, std::size_t count, std::size_t rows) {
@@ -45,7 +45,7 @@ inline void copyRows(uint32_t* target, std::size_t targetStride, const uint32_t*
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // Where the processor has AVX (and the system saves its registers) its 32-byte moves draw the
-// view about a tenth faster than 16-byte ones.
+// view faster than 16-byte ones (DrawMap in bench/drawing_bench; figures in bench/README.md).
 __attribute__((target("avx"))) void copyRowsWide(uint32_t* target, std::size_t targetStride,
                                                  const uint32_t* source, std::size_t sourceStride,
                                                  std::size_t count, std::size_t rows) {

@@ -197,8 +197,8 @@ public:
     }
 
     // Made when the pointer first comes over the button, not at start-up: the common controls and
-    // nine tip windows cost some 25 ms before the first paint under Wine. The tip sees the moves
-    // from the next one on, well within its delay.
+    // nine tip windows would delay the first paint (bench/README.md). The tip sees the moves from
+    // the next one on, well within its delay.
     void makeToolTip() {
         if (!toolTipsReady())
             return;

@@ -4,7 +4,8 @@
 // Form and its client area, finishDrawing, quitEvents (form.cpp); Label (label.cpp);
 // decodeResource (picture.cpp); owned tool windows (desktop.cpp); notices (notice.cpp); the
 // start-up lockdown (lockdown.cpp); the application's accessible name (accessibility.cpp).
-// Not here: executableDirectory (winlayer/linux/), the pointer path and the framebuffer (shared).
+// Not here: executableDirectory (winlayer/linux/), the pointer entries and path
+// (FormEvents, winlayer/runtime_p.h) and the framebuffer (shared).
 #include "winlayer/application.h"
 
 #include "winlayer/qt/desktop_p.h"

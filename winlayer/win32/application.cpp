@@ -3,8 +3,10 @@
 // Implements: Application (the message loop, executableDirectory), showErrorBox, here; Form and
 // its window, finishDrawing, quitEvents (form.cpp); Label (label.cpp); decodeResource
 // (picture.cpp); tool windows' activation (desktop.cpp); notices (notice.cpp); the one window
-// procedure and the helpers of native_p.h (window.cpp); the merged moves (movehistory.cpp).
-// Not here: the pointer path and the framebuffer (shared).
+// procedure and the helpers of native_p.h (window.cpp); the merged moves (movehistory.cpp); the
+// private window messages (messages_p.h).
+// Not here: the pointer entries and path (FormEvents, winlayer/runtime_p.h) and the framebuffer
+// (shared).
 #include "winlayer/application.h"
 
 #include "winlayer/runtime_p.h"
@@ -88,7 +90,7 @@ Application::Native::Native() {
 // Windows takes the program's name, version and icon from the executable's resources
 // (app/tilemap-editor.rc.in, made from the same id, version and mosaic as the Linux desktop's), and
 // groups its windows on the taskbar by the executable. An explicit AppUserModelID would load
-// shell32 at start-up (25-37 ms under Wine 8, which ignores it) to say no more than that.
+// shell32 at start-up (a cost bench/README.md gives; Wine ignores the id) to say no more than that.
 Application::Application(int /*argc*/, char** /*argv*/, const Identity& /*identity*/)
     : mRuntime(std::make_unique<detail::Runtime>())
     , mNative(std::make_unique<Native>()) {}

@@ -11,8 +11,8 @@ namespace winlayer {
 Picture::Data detail::decodeResource(const std::string& name) {
     // The BITMAP resources are named as the pictures are (see assets/tiles.rc), and hold the BMP
     // files without their file header. Their rows are read from the program's image directly:
-    // a GDI bitmap made by LoadImageW and read back by GetDIBits costs about 0.1 ms a picture
-    // under Wine, for 18 pictures at every start.
+    // a GDI bitmap made by LoadImageW and read back by GetDIBits costs more under Wine, for 18
+    // pictures at every start (bench/README.md).
     const std::wstring resource = detail::wide(name);
     HMODULE program = ::GetModuleHandleW(nullptr);
     HRSRC found = ::FindResourceW(program, resource.c_str(), RT_BITMAP);

@@ -212,8 +212,8 @@ HBITMAP makeDibSection(int width, int height, void** bits) {
 }
 
 void showFramebuffer(HDC screen, const Framebuffer& image, const RECT& part) {
-    // Straight from the framebuffer's memory: under Wine a few percent faster than a BitBlt from a
-    // memory DC that holds its DIB section.
+    // Straight from the framebuffer's memory: under Wine faster than a BitBlt from a memory DC
+    // that holds its DIB section (ShowClient in bench/drawing_bench).
     const int factor = scale();
     const int width = part.right - part.left;
     const int height = part.bottom - part.top;

@@ -19,7 +19,7 @@ import threading
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
-from harness import WAIT_SECONDS, Failure, Session, check, wait_until  # noqa: E402
+from harness import Failure, Session, check  # noqa: E402
 from install_test import in_fresh_folder  # noqa: E402
 from windows_package_test import PRODUCT, Prefix  # noqa: E402
 
@@ -87,9 +87,6 @@ class Run:
     def fault(self, what):
         self.row.faults.append(what)
 
-    def native(self, path):
-        return self.prefix.path / "drive_c" / path[3:].replace("\\", "/")
-
     def windows(self, path):
         return "C:\\" + str(Path(path).relative_to(self.prefix.path / "drive_c")).replace("/", "\\")
 
@@ -114,12 +111,7 @@ class Run:
         if values is None or "QuietUninstallString" not in values:
             return None
         program, arguments = values["QuietUninstallString"][1:].split('"', 1)
-        code = self.prefix.wine(program, *arguments.split()).returncode
-        # All but the uninstaller's own file (in use by the process that returned) is gone when it
-        # returns; that file goes the moment the process has ended.
-        wait_until("the uninstaller's own file to go", lambda: not Path(self.native(program)).exists(),
-                   timeout=WAIT_SECONDS)
-        return code
+        return self.prefix.wine(program, *arguments.split()).returncode
 
     def expect_installed(self, folder, label):
         seen = snapshot(folder) or {}

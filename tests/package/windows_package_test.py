@@ -7,8 +7,8 @@
                               the installer, in a prefix of its own made for the test: a silent
                               install puts the files, the Start-menu shortcut and the uninstall key
                               in place, the installed program shows the sample map, the same
-                              installer over it again works, and a silent uninstall leaves
-                              nothing behind; then a MyMap.txt the user edited stays, and the
+                              installer over it again works, and a silent uninstall has left
+                              nothing behind once it returns; then a MyMap.txt the user edited stays, and the
                               uninstaller says so.
 The prefix of the ZIP case is TILEMAP_WINEPREFIX (the test run's)."""
 
@@ -21,7 +21,7 @@ import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
-from harness import WAIT_SECONDS, Failure, Session, check, read_map, stop, wait_until  # noqa: E402
+from harness import WAIT_SECONDS, Failure, Session, check, read_map, stop  # noqa: E402
 from install_test import in_fresh_folder  # noqa: E402
 
 SOURCE = Path(__file__).resolve().parents[2]
@@ -210,17 +210,13 @@ def check_installed(prefix, version, folder, shortcut):
 
 
 def uninstall(prefix, values, folder, left):
-    """Runs the quiet uninstall command as Windows would, and waits until only left is there: the
-    uninstaller copies itself away and returns at once."""
+    """Runs the quiet uninstall command as Windows would: once it returns, only left is there."""
     program, arguments = values["QuietUninstallString"][1:].split('"', 1)
     result = prefix.wine(program, *arguments.split())
     check(result.returncode == 0, f"the uninstaller failed ({result.returncode}): {result.stderr}")
-
-    def gone():
-        there = {p.name for p in folder.iterdir()} if folder.exists() else set()
-        return there == left and prefix.reg_values() is None
-
-    wait_until("the uninstaller to finish", gone, timeout=WAIT_SECONDS * 2, interval=0.5)
+    there = {p.name for p in folder.iterdir()} if folder.exists() else set()
+    check(there == left, f"once the uninstaller returned, the folder holds {sorted(there)}, not {sorted(left)}")
+    check(prefix.reg_values() is None, "once the uninstaller returned, its key is still there")
 
 
 def check_installer(setup, version, arch, root):

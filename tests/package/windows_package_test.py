@@ -219,7 +219,15 @@ def uninstall(prefix, values, folder, left):
     check(prefix.reg_values() is None, "once the uninstaller returned, its key is still there")
 
 
+def check_dpi_aware(executable):
+    """The manifest of NSIS's program says it draws for the screen's density (Windows would
+    stretch and blur it otherwise)."""
+    check(b'<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>'
+          in executable.read_bytes(), f"{executable.name}'s manifest does not say it is DPI-aware")
+
+
 def check_installer(setup, version, arch, root):
+    check_dpi_aware(setup)
     with Session(None) as display, Prefix(root / "prefix", arch, display).make() as prefix:
         local = prefix.default_folder()
         shortcut = prefix.shortcut()
@@ -227,6 +235,7 @@ def check_installer(setup, version, arch, root):
             result = prefix.wine(str(setup), "/S")
             check(result.returncode == 0, f"{attempt}: the installer ended with {result.returncode}: {result.stderr}")
             values = check_installed(prefix, version, local, shortcut)
+            check_dpi_aware(local / "uninstall.exe")
             shows_sample_map(local / "tilemap-editor.exe", prefix.path)
         uninstall(prefix, values, local, set())
         check(not local.exists(), f"{local} is left")

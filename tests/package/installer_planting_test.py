@@ -71,7 +71,7 @@ UNASKED = {
 }
 EVERY_NAME = "every name, no override"
 OTHER_NAMES = "every other name, no override"
-WORKERS = 8
+WORKERS = 4
 
 
 def run_case(template, root, index, program, label, names, override):

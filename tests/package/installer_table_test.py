@@ -101,7 +101,8 @@ class Run:
         return snapshot(self.world), self.key(), self.shortcut()
 
     def install(self, setup, folder=None):
-        args = [str(setup), "/S"] + ([f"/D={self.windows(folder)}"] if folder is not None else [])
+        where = folder if isinstance(folder, str) or folder is None else self.windows(folder)
+        args = [str(setup), "/S"] + ([f"/D={where}"] if where is not None else [])
         result = self.prefix.wine(*args)
         return result.returncode
 
@@ -112,6 +113,9 @@ class Run:
             return None
         program, arguments = values["QuietUninstallString"][1:].split('"', 1)
         return self.prefix.wine(program, *arguments.split()).returncode
+
+    def native(self, folder):
+        return folder if isinstance(folder, Path) else self.world
 
     def expect_installed(self, folder, label):
         seen = snapshot(folder) or {}
@@ -129,7 +133,10 @@ class Run:
         before, key_before, shortcut_before = self.state()
         code = self.install(setup, folder)
         after, key_after, shortcut_after = self.state()
-        self.say(f"install {code}; key {short(key_after)!r}; shortcut {shortcut_after}; folder {shown(snapshot(folder))}")
+        self.say(f"install {code}; key {short(key_after)!r}; shortcut {shortcut_after}; "
+                 f"folder {shown(snapshot(self.native(folder)))}")
+        if self.prefix.default_folder().exists():
+            self.fault("the install went into the default folder")
         if not self.row.succeeds:
             if code == 0:
                 self.fault("the install exited 0")
@@ -349,6 +356,9 @@ def build_rows(setup, other_setup):
         Row("path of 500", long_path(500), False),
         Row("Unicode folder", unicode_folder(40), True),
         Row("Unicode path over 300", unicode_folder(311), False),
+        # What NSIS itself takes as no folder, and would replace with the default one.
+        Row("relative folder", lambda world: "relative\\folder", False),
+        Row("a drive's root", lambda world: "C:\\", False),
         Row("user's files of our names", users_files, False),
         Row("empty folder of the user's", empty_folder, True),
         Row("symbolic link as README.txt", link_in_place("symlink"), False),

@@ -46,10 +46,12 @@ private:
     std::unique_ptr<Timer> mTimer;
 };
 
-// The left button, as the window system delivers it to the form's client area.
-void press(winlayer::Form& form, int x, int y);
+// A pointer button (the left one unless a test says otherwise), as the window system delivers it
+// to the form's client area.
+enum class Button { Left, Right, Middle };
+void press(winlayer::Form& form, int x, int y, Button button = Button::Left);
 void move(winlayer::Form& form, int x, int y, bool buttonHeld);
-void release(winlayer::Form& form, int x, int y);
+void release(winlayer::Form& form, int x, int y, Button button = Button::Left);
 // A drag as quick as a user's: press at the first point, move to each of the others, release at
 // the last, all given to the window system before the form handles any of it, so that the system
 // may merge the moves as it does for a busy program (Windows does; Qt here does not). False if
@@ -66,16 +68,19 @@ void wheel(winlayer::Form& form, Wheel kind, int notches);
 void resizeClient(winlayer::Form& form, int width, int height, bool settle = true);
 // Clicks a scroll arrow of the form's bar count times (forward; back when count is negative).
 void scrollLines(winlayer::Form& form, bool horizontal, int count);
+// Clicks the bar's trough beyond the thumb count times (forward; back when count is negative).
+void scrollPages(winlayer::Form& form, bool horizontal, int count);
 // Drags the bar's thumb to position.
 void scrollTo(winlayer::Form& form, bool horizontal, int position);
 
 // What a scroll bar of the form shows: whether there is one, the highest position, where the
-// thumb is and whether it can be used.
+// thumb is, whether it can be used and how far a click in its trough goes.
 struct Bar {
     bool shown = false;
     int maximum = 0;
     int position = 0;
     bool enabled = false;
+    int page = 0;
 };
 Bar scrollBar(const winlayer::Form& form, bool horizontal);
 
@@ -88,6 +93,9 @@ void update(winlayer::Form& form);
 void showKept(winlayer::Form& form);
 // Makes the form's window the active one, as a user's click on it does.
 void activate(winlayer::Form& form);
+// Puts the form's window with its top-left corner at (x, y) on the screen, as a user's drag of
+// its caption does.
+void place(winlayer::Form& form, int x, int y);
 
 // A bare window of the map window's kind (a client of the given size with a scroll bar right of
 // it and one below) showing the top-left part of an image, of its client's size, the platform's
@@ -117,7 +125,7 @@ void activate(Plinket& button);
 // Gives the button the keyboard focus and presses and releases Space.
 void pressSpace(Plinket& button);
 // Keys as the keyboard gives them (ShiftTab: Tab with Shift held).
-enum class Key { Tab, ShiftTab, Left, Right, Up, Down, Space };
+enum class Key { Tab, ShiftTab, Left, Right, Up, Down, Space, Enter, Escape };
 // Gives the button the keyboard focus, its window activated, as a click on it would.
 void focus(Plinket& button);
 // Presses and releases the key where the keyboard focus is, as a user's key comes, and runs what

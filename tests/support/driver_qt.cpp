@@ -72,8 +72,14 @@ void settle() {
         QCoreApplication::processEvents();
 }
 
-void press(winlayer::Form& form, int x, int y) {
-    QTest::mousePress(pointerTarget(form), Qt::LeftButton, {}, QPoint(x, y));
+Qt::MouseButton qtButton(Button button) {
+    return button == Button::Left    ? Qt::LeftButton
+           : button == Button::Right ? Qt::RightButton
+                                     : Qt::MiddleButton;
+}
+
+void press(winlayer::Form& form, int x, int y, Button button) {
+    QTest::mousePress(pointerTarget(form), qtButton(button), {}, QPoint(x, y));
 }
 
 void move(winlayer::Form& form, int x, int y, bool /*buttonHeld*/) {
@@ -81,8 +87,8 @@ void move(winlayer::Form& form, int x, int y, bool /*buttonHeld*/) {
     QTest::mouseMove(pointerTarget(form), QPoint(x, y));
 }
 
-void release(winlayer::Form& form, int x, int y) {
-    QTest::mouseRelease(pointerTarget(form), Qt::LeftButton, {}, QPoint(x, y));
+void release(winlayer::Form& form, int x, int y, Button button) {
+    QTest::mouseRelease(pointerTarget(form), qtButton(button), {}, QPoint(x, y));
 }
 
 bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& points) {
@@ -133,6 +139,18 @@ void scrollLines(winlayer::Form& form, bool horizontal, int count) {
     settle();
 }
 
+void scrollPages(winlayer::Form& form, bool horizontal, int count) {
+    QScrollBar* bar = barOf(form, horizontal);
+    if (!bar || !bar->isEnabled())
+        return;
+    // What a click in the trough does (QScrollBar's press handler), without the style's choice of
+    // whether such a click jumps to the pointer instead.
+    for (int step = 0; step < std::abs(count); ++step)
+        bar->triggerAction(count > 0 ? QAbstractSlider::SliderPageStepAdd
+                                     : QAbstractSlider::SliderPageStepSub);
+    settle();
+}
+
 void scrollTo(winlayer::Form& form, bool horizontal, int position) {
     if (QScrollBar* bar = barOf(form, horizontal))
         bar->setValue(position);
@@ -143,7 +161,7 @@ Bar scrollBar(const winlayer::Form& form, bool horizontal) {
     const QScrollBar* bar = barOf(form, horizontal);
     if (!bar || bar->isHidden())
         return {};
-    return {true, bar->maximum(), bar->value(), bar->isEnabled()};
+    return {true, bar->maximum(), bar->value(), bar->isEnabled(), bar->pageStep()};
 }
 
 void requestClose(winlayer::Form& form) {
@@ -173,6 +191,11 @@ void activateWindow(QWidget& window) {
 
 void activate(winlayer::Form& form) {
     activateWindow(form.native());
+}
+
+void place(winlayer::Form& form, int x, int y) {
+    winlayer::qt::window(form)->move(x, y);
+    settle();
 }
 
 // A window of the map window's kind: the drawn area with a scroll bar right of it and one below.
@@ -248,10 +271,11 @@ void focus(Plinket& button) {
 void pressKey(Key key) {
     // In the order of Key; Shift+Tab as the X11 and Wayland platforms give it.
     static constexpr std::pair<Qt::Key, Qt::KeyboardModifier> kKeys[] = {
-        {Qt::Key_Tab, Qt::NoModifier},   {Qt::Key_Backtab, Qt::ShiftModifier},
-        {Qt::Key_Left, Qt::NoModifier},  {Qt::Key_Right, Qt::NoModifier},
-        {Qt::Key_Up, Qt::NoModifier},    {Qt::Key_Down, Qt::NoModifier},
-        {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::NoModifier},    {Qt::Key_Backtab, Qt::ShiftModifier},
+        {Qt::Key_Left, Qt::NoModifier},   {Qt::Key_Right, Qt::NoModifier},
+        {Qt::Key_Up, Qt::NoModifier},     {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_Space, Qt::NoModifier},  {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Escape, Qt::NoModifier},
     };
     if (QWidget* focused = QApplication::focusWidget()) {
         const auto [code, modifier] = kKeys[static_cast<std::size_t>(key)];

@@ -114,8 +114,14 @@ void settle() {
     --gSettling;
 }
 
-void press(winlayer::Form& form, int x, int y) {
-    ::SendMessageW(winlayer::win32::window(form), WM_LBUTTONDOWN, MK_LBUTTON, deviceAt(x, y));
+void press(winlayer::Form& form, int x, int y, Button button) {
+    const UINT message = button == Button::Left    ? WM_LBUTTONDOWN
+                         : button == Button::Right ? WM_RBUTTONDOWN
+                                                   : WM_MBUTTONDOWN;
+    const WPARAM held = button == Button::Left    ? MK_LBUTTON
+                        : button == Button::Right ? MK_RBUTTON
+                                                  : MK_MBUTTON;
+    ::SendMessageW(winlayer::win32::window(form), message, held, deviceAt(x, y));
 }
 
 void move(winlayer::Form& form, int x, int y, bool buttonHeld) {
@@ -123,8 +129,11 @@ void move(winlayer::Form& form, int x, int y, bool buttonHeld) {
                    deviceAt(x, y));
 }
 
-void release(winlayer::Form& form, int x, int y) {
-    ::SendMessageW(winlayer::win32::window(form), WM_LBUTTONUP, 0, deviceAt(x, y));
+void release(winlayer::Form& form, int x, int y, Button button) {
+    const UINT message = button == Button::Left    ? WM_LBUTTONUP
+                         : button == Button::Right ? WM_RBUTTONUP
+                                                   : WM_MBUTTONUP;
+    ::SendMessageW(winlayer::win32::window(form), message, 0, deviceAt(x, y));
 }
 
 bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& points) {
@@ -204,6 +213,13 @@ void scrollLines(winlayer::Form& form, bool horizontal, int count) {
     settle();
 }
 
+void scrollPages(winlayer::Form& form, bool horizontal, int count) {
+    for (int step = 0; step < std::abs(count); ++step)
+        ::SendMessageW(winlayer::win32::window(form), horizontal ? WM_HSCROLL : WM_VSCROLL,
+                       count > 0 ? SB_PAGEDOWN : SB_PAGEUP, 0);
+    settle();
+}
+
 void scrollTo(winlayer::Form& form, bool horizontal, int position) {
     // As the bar's own tracking does: the thumb is where the pointer took it, then the window
     // hears of it.
@@ -229,7 +245,7 @@ Bar scrollBar(const winlayer::Form& form, bool horizontal) {
     // The highest position the thumb reaches.
     const int maximum = info.nPage == 0 ? info.nMax : info.nMax - int(info.nPage) + 1;
     return {true, std::max(maximum, info.nMin), info.nPos,
-            (state.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0};
+            (state.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0, int(info.nPage)};
 }
 
 void requestClose(winlayer::Form& form) {
@@ -258,6 +274,12 @@ void activateWindow(HWND window) {
 
 void activate(winlayer::Form& form) {
     activateWindow(winlayer::win32::window(form));
+}
+
+void place(winlayer::Form& form, int x, int y) {
+    ::SetWindowPos(winlayer::win32::window(form), nullptr, x, y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    settle();
 }
 
 struct BlitWindow::Platform {
@@ -366,6 +388,10 @@ void pressKey(Key key) {
             return WORD{VK_UP};
         case Key::Down:
             return WORD{VK_DOWN};
+        case Key::Enter:
+            return WORD{VK_RETURN};
+        case Key::Escape:
+            return WORD{VK_ESCAPE};
         case Key::Space:
             break;
         }
@@ -381,8 +407,10 @@ void pressKey(Key key) {
         input.ki.dwFlags = flags;
         inputs.push_back(input);
     };
-    const DWORD extended =
-        virtualKey == VK_TAB || virtualKey == VK_SPACE ? 0 : KEYEVENTF_EXTENDEDKEY;
+    const DWORD extended = virtualKey == VK_TAB || virtualKey == VK_SPACE ||
+                                   virtualKey == VK_RETURN || virtualKey == VK_ESCAPE
+                               ? 0
+                               : KEYEVENTF_EXTENDEDKEY;
     if (key == Key::ShiftTab)
         add(VK_SHIFT, 0);
     add(virtualKey, extended);

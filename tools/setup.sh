@@ -10,7 +10,7 @@ packages=(
     fonts-dejavu-core scdoc
 )
 if [ "${1:-}" = test ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev librapidcheck-dev)
     packages+=(xvfb xauth xdotool libxtst6 x11-utils imagemagick python3 clang libclang-rt-14-dev
                   openbox icewm fluxbox)
     # The Windows programs: cross compilers, Debian's googletest sources for their tests, Wine

@@ -76,6 +76,8 @@ struct Editor {
     bool hotKnown = false; // where a run starts, the pointer is where the last one left it
     bool paletteActive = false;
     std::optional<int> focus;
+    // The focus is where an activation of the palette put it, no click since.
+    bool focusByActivation = false;
 
     int horizontalMaximum() const { return scrollMaximum(width); }
     int verticalMaximum() const { return scrollMaximum(height); }
@@ -162,6 +164,7 @@ struct Editor {
         hotKnown = false;
         paletteActive = true;
         focus = tile;
+        focusByActivation = false;
     }
     // Which button is hot after a hover is left out: the test systems tell a button that the
     // pointer left at different times (Qt's offscreen windows not at all after a new run).
@@ -175,6 +178,7 @@ struct Editor {
         paletteActive = true;
         if (!focus)
             focus = 0;
+        focusByActivation = true;
     }
     void activateMap() { paletteActive = false; }
 

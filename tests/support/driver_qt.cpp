@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGridLayout>
 #include <QImage>
 #include <QPaintEvent>
@@ -83,8 +84,15 @@ void press(winlayer::Form& form, int x, int y, Button button) {
 }
 
 void move(winlayer::Form& form, int x, int y, bool /*buttonHeld*/) {
-    // QTest keeps the buttons pressed by mousePress down for the move.
-    QTest::mouseMove(pointerTarget(form), QPoint(x, y));
+    QWidget* client = pointerTarget(form);
+    // QTest keeps the buttons pressed by mousePress down for the move, and sends such a move to
+    // the widget; with none down it moves the cursor, which Qt does not report where the cursor
+    // already is. A drag's moves leave the cursor where it was: a move back there after the
+    // release is a move all the same, so the cursor first goes a pixel aside.
+    if (QTestPrivate::qtestMouseButtons == Qt::NoButton &&
+        QCursor::pos() == client->mapToGlobal(QPoint(x, y)))
+        QTest::mouseMove(client, QPoint(x + 1, y + 1));
+    QTest::mouseMove(client, QPoint(x, y));
 }
 
 void release(winlayer::Form& form, int x, int y, Button button) {

@@ -167,7 +167,9 @@ struct Editor {
         focusByActivation = false;
     }
     // Which button is hot after a hover is left out: the test systems tell a button that the
-    // pointer left at different times (Qt's offscreen windows not at all after a new run).
+    // pointer left at different times (Qt's offscreen windows not at all after a click, whose
+    // events the test sends to the button itself). A look must be the button's normal or its hot
+    // one.
     void hover(int tile) {
         hot = tile;
         hotKnown = false;

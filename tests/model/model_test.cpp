@@ -313,14 +313,18 @@ int fromEnvironment(const char* name, int otherwise) {
 }
 
 // The runs of the test command, within about 10 s on two cores: an action takes about 2 ms on Qt
-// offscreen, 50 ms under Wine (RapidCheck's runs grow from one action to the longest).
-#ifdef _WIN32
+// offscreen, 25 ms under Wine (RapidCheck's runs grow from one action to the longest, and each
+// run starts the two windows afresh).
+#if defined(_WIN32)
 constexpr int kRuns = 12, kActions = 40;
+#elif defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers an action takes about 15 ms.
+constexpr int kRuns = 20, kActions = 60;
 #else
 constexpr int kRuns = 50, kActions = 150;
 #endif
 
-// The runs of the test command: a budget of about 10 s on two cores per backend.
+// Prints the seed and, at the end, how many actions were checked.
 TEST(ModelRuns, EveryStepShowsWhatTheModelSays) {
     const char* seedText = std::getenv("TILEMAP_RANDOM_SEED");
     const unsigned long long seed =

@@ -252,7 +252,15 @@ std::string Session::differences(const model::Editor& m) {
             equal(name + "focus", driver::hasFocus(shown), focused);
     }
     // Every client pixel: the tile of the cell there, or the background beyond the map.
-    const std::vector<uint32_t> pixels = driver::clientPixels(*form, 0, 0, m.width, m.height);
+    // Read from the screen: the kept image as Qt renders it again would run the form's Paint,
+    // which redraws the whole view and hides what the handlers drew wrong.
+    const driver::Image shownImage = driver::screenClient(*form);
+    if (shownImage.width != m.width || shownImage.height != m.height) {
+        out << "the screen shows a client of " << shownImage.width << " x " << shownImage.height
+            << "\n";
+        return out.str();
+    }
+    const std::vector<uint32_t>& pixels = shownImage.pixels;
     const uint32_t background = driver::background(*form);
     int differing = 0;
     std::string first;

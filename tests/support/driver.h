@@ -149,6 +149,9 @@ uint32_t background(const winlayer::Form& form);
 // bar of the form.
 Image shownClient(const winlayer::Form& form);
 Image shownBar(const winlayer::Form& form, bool horizontal);
+// What the screen shows of the form's client area, read back from it without asking the window
+// to paint (shownClient may: on Qt it renders the area afresh, running the form's Paint).
+Image screenClient(const winlayer::Form& form);
 // Whether the scroll bars are drawn in the desktop's colours: on Windows not under a visual style,
 // which draws them in its own (as it does Windows' own bars).
 bool barsFollowColours();

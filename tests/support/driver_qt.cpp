@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -327,6 +328,17 @@ std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int
 Image shownClient(const winlayer::Form& form) {
     settle();
     return imageOf(winlayer::qt::clientArea(form)->grab().toImage());
+}
+
+Image screenClient(const winlayer::Form& form) {
+    settle();
+    QWidget* client = winlayer::qt::clientArea(form);
+    QWidget* window = client->window();
+    const QPoint at = client->mapTo(window, QPoint(0, 0));
+    return imageOf(
+        window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), client->width(), client->height())
+            .toImage());
 }
 
 Image shownBar(const winlayer::Form& form, bool horizontal) {

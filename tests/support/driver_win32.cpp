@@ -509,6 +509,11 @@ Image shownClient(const winlayer::Form& form) {
     return image;
 }
 
+Image screenClient(const winlayer::Form& form) {
+    // The window's own context shows what the system shows.
+    return shownClient(form);
+}
+
 Image shownBar(const winlayer::Form& form, bool horizontal) {
     settle();
     const HWND window = winlayer::win32::window(form);

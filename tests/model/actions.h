@@ -187,6 +187,10 @@ inline rc::Gen<Step> genStep(const model::Editor& m) {
     return rc::gen::weightedOneOf<Step>({
         {12, moveTo(nearX, nearY)},
         {8, moveTo(anyX, anyY)},
+        // To a corner of where the pointer can go: with a button down, a jump across the whole
+        // client, which paints a diagonal of cells in one move.
+        {3, moveTo(rc::gen::element(-reach, m.width + reach - 1),
+                   rc::gen::element(-reach, m.height + reach - 1))},
         {5, step(Do::Press, inRange(0, 3), none)},
         {5, step(Do::Release, inRange(0, 3), none)},
         {3, step(Do::Click, inRange(0, model::kTiles), none)},

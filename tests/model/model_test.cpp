@@ -324,7 +324,7 @@ int fromEnvironment(const char* name, int otherwise) {
 // offscreen, 25 ms under Wine (RapidCheck's runs grow from one action to the longest, and each
 // run starts the two windows afresh).
 #if defined(_WIN32)
-constexpr int kRuns = 12, kActions = 40;
+constexpr int kRuns = 16, kActions = 50;
 #elif defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers an action takes about 15 ms.
 constexpr int kRuns = 20, kActions = 60;

@@ -7,6 +7,7 @@
 #
 #   display_start WIDTHxHEIGHT  an Xvfb on a display it picks itself; sets $display, exports DISPLAY
 #   wine_environment PREFIX [ARCH]  exports the Wine variables for PREFIX (ARCH: win64 or win32)
+#   wine_home  the home folder of $WINEPREFIX's Windows user: PREFIX.home, made if missing
 #   wine_make_prefix [--afresh]  makes $WINEPREFIX (again, with --afresh) and leaves no server up
 #   wine_keep_server  a server for $WINEPREFIX that stays up, warmed by one program
 #   wine_stop [PREFIX...]  stops the servers of these prefixes (default $WINEPREFIX)
@@ -54,8 +55,16 @@ display_start() {
 wine_environment() {
     export WINEPREFIX=$1 WINEDEBUG=-all
     [ -z "${2:-}" ] || export WINEARCH=$2
-    # No .NET or HTML engine: prefixes are made without asking to download them.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No .NET or HTML engine: prefixes are made without asking to download them. No menu
+    # builder: it would write menu entries for the prefix's programs into the real home.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+
+# Wine links the user's Desktop, Documents, Downloads and the like to folders of HOME as it makes
+# a prefix: a home of the prefix's own keeps it out of the real one.
+wine_home() {
+    mkdir -p "${WINEPREFIX%/}.home"
+    echo "${WINEPREFIX%/}.home"
 }
 
 wine_stop() {
@@ -79,9 +88,17 @@ wine_make_prefix() {
         rm -rf "$WINEPREFIX"
     fi
     [ -d "$WINEPREFIX" ] && return 0
-    timeout 120 wineboot -i
+    HOME=$(wine_home) timeout 120 wineboot -i
     # The wineboot left running for a few seconds goes with its server.
     wineserver -k 2>/dev/null || true
+    # Even those links become folders of the prefix itself.
+    local entry
+    for entry in "$WINEPREFIX"/drive_c/users/*/*; do
+        if [ -L "$entry" ]; then
+            rm "$entry"
+            mkdir "$entry"
+        fi
+    done
 }
 
 # A server that stays up, warmed by one program (which also starts the desktop process):

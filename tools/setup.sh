@@ -14,7 +14,7 @@ if [ "${1:-}" = release ] || [ "${1:-}" = test ]; then
     packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix nsis osslsigncode)
 fi
 if [ "${1:-}" = test ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev librapidcheck-dev)
     packages+=(xvfb xauth xdotool libxtst6 x11-utils imagemagick python3 clang libclang-rt-14-dev
                   openbox icewm fluxbox)
     # The Windows programs: cross compilers, Debian's googletest sources for their tests, Wine
@@ -54,4 +54,33 @@ if ((${#missing[@]})); then
     done
     "${as_root[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# RapidCheck's sources for the Windows builds' model runs, built there with the cross compiler as
+# GoogleTest's are (Debian's librapidcheck-dev holds a Linux library only): Debian's source
+# package, unpacked into /usr/src/rapidcheck. apt-get source needs the source lists of Debian's
+# own suites; where the system has none, they are added beside its binary ones.
+if [ "${1:-}" = test ] && [ ! -f /usr/src/rapidcheck/CMakeLists.txt ]; then
+    as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        as_root=(sudo)
+    fi
+    if ! apt-cache showsrc rapidcheck 2>/dev/null | grep -q '^Package: rapidcheck'; then
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+                "${as_root[@]}" tee /etc/apt/sources.list.d/tilemap-editor-src.sources >/dev/null
+        fi
+        if [ -f /etc/apt/sources.list ]; then
+            sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+                "${as_root[@]}" tee /etc/apt/sources.list.d/tilemap-editor-src.list >/dev/null
+        fi
+        "${as_root[@]}" apt-get update -q
+    fi
+    unpacked=$(mktemp -d)
+    chmod 755 "$unpacked" # apt-get fetches as its own user
+    (cd "$unpacked" && apt-get source -q rapidcheck)
+    "${as_root[@]}" mkdir -p /usr/src
+    "${as_root[@]}" rm -rf /usr/src/rapidcheck
+    "${as_root[@]}" cp -r "$unpacked"/rapidcheck-*/. /usr/src/rapidcheck
+    rm -rf "$unpacked"
 fi

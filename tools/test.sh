@@ -10,6 +10,12 @@ jobs=$(nproc)
 test_jobs=$((2 * jobs))
 
 cd "$root"
+# What the desktop's menus are made of in the real home: a whole run adds nothing there (every Wine
+# prefix of the tests has its menu builder off).
+menu_entries() {
+    { find "$HOME/.local/share/applications" "$HOME/.config/menus" -print 2>/dev/null || true; } | sort
+}
+menus_before=$(menu_entries)
 # Tests and benchmarks on, whatever an earlier run.sh left in the cache; warnings are errors.
 cmake --preset release -DTILEMAP_BUILD_TESTS=ON -DTILEMAP_BUILD_BENCHMARKS=ON -DTILEMAP_WERROR=ON
 cmake --build --preset release -j "$jobs"
@@ -33,3 +39,9 @@ echo "== tools/windows-tests.sh"
 bash "$root/tools/windows-tests.sh"
 echo "== the release, built twice and compared"
 ctest --preset release -L '^release$'
+menus_after=$(menu_entries)
+if [ "$menus_after" != "$menus_before" ]; then
+    echo "FAILED: the test run changed the menus of the real home ($HOME):"
+    diff <(echo "$menus_before") <(echo "$menus_after") || true
+    exit 1
+fi

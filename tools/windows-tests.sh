@@ -38,7 +38,7 @@ stage() {
     wine_make_prefix --afresh
     # The behaviour tests' windows are left to Wine alone (no window-manager hints), which closes
     # a window at once instead of after two seconds; the program itself keeps the default.
-    for tests in behaviour_tests win32_window_tests; do
+    for tests in behaviour_tests model_tests win32_window_tests; do
         timeout 60 wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$tests.exe\\X11 Driver" \
             /v Managed /d N /f >/dev/null
     done

@@ -57,23 +57,41 @@ set(CPACK_PACKAGE_NAME tilemap-editor)
 set(CPACK_PACKAGE_VERSION ${TILEMAP_VERSION})
 set(CPACK_PACKAGE_FILE_NAME ${package_name})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# cpack -G NSIS would build CMake's generic installer (for all users, into Program Files, under
+# HKLM): it refuses, and names the installer that is ours. It reads the build's time first
+# (cmake/reproducible.cmake), which stamps the ZIP's entries.
+set(cpack_config ${PROJECT_BINARY_DIR}/cpack-windows.cmake)
+file(CONFIGURE OUTPUT ${cpack_config}
+     CONTENT "include([=[${CPACK_PROJECT_CONFIG_FILE}]=])
+include([=[${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake]=])\n")
+set(CPACK_PROJECT_CONFIG_FILE ${cpack_config})
 include(CPack)
 
-# The installer, made with every build (makensis takes well under a second).
+# The installer, made with every build (makensis takes well under a second), and the uninstaller
+# it puts in, made first.
 find_program(MAKENSIS makensis REQUIRED)
 set(TILEMAP_INSTALLER ${PROJECT_BINARY_DIR}/${package_name}-setup.exe)
+set(TILEMAP_UNINSTALLER ${PROJECT_BINARY_DIR}/uninstall.exe)
 set(TILEMAP_PROGRAM $<TARGET_FILE:tilemap-editor>)
 set(TILEMAP_SAMPLE_MAP ${PROJECT_SOURCE_DIR}/app/MyMap.txt)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/installer.nsi.in ${PROJECT_BINARY_DIR}/installer.nsi.in @ONLY)
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/installer.nsi INPUT ${PROJECT_BINARY_DIR}/installer.nsi.in)
+set(TILEMAP_NSIS_COMMON ${PROJECT_BINARY_DIR}/common.nsh)
 set(sign_define)
 if(sign_script)
     set(sign_define -DSIGN_SCRIPT=${sign_script})
 endif()
+foreach(script common.nsh uninstall.nsi installer.nsi)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${script}.in ${PROJECT_BINARY_DIR}/${script}.in @ONLY)
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/${script} INPUT ${PROJECT_BINARY_DIR}/${script}.in)
+endforeach()
+set(nsis_inputs ${PROJECT_BINARY_DIR}/common.nsh ${TILEMAP_ICON_FILE} ${sign_script})
+add_custom_command(OUTPUT ${TILEMAP_UNINSTALLER}
+    COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 ${sign_define} ${PROJECT_BINARY_DIR}/uninstall.nsi
+    DEPENDS ${PROJECT_BINARY_DIR}/uninstall.nsi ${nsis_inputs}
+    VERBATIM)
 add_custom_command(OUTPUT ${TILEMAP_INSTALLER}
     COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 ${sign_define} ${PROJECT_BINARY_DIR}/installer.nsi
-    DEPENDS ${PROJECT_BINARY_DIR}/installer.nsi tilemap-editor ${TILEMAP_README} ${TILEMAP_LICENSE}
-            ${TILEMAP_SAMPLE_MAP} ${TILEMAP_ICON_FILE} ${sign_script}
+    DEPENDS ${PROJECT_BINARY_DIR}/installer.nsi ${nsis_inputs} tilemap-editor ${TILEMAP_UNINSTALLER}
+            ${TILEMAP_README} ${TILEMAP_LICENSE} ${TILEMAP_SAMPLE_MAP}
     VERBATIM)
 add_custom_target(installer ALL DEPENDS ${TILEMAP_INSTALLER})
 

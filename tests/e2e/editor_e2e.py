@@ -479,7 +479,7 @@ def start_planted(session, executable, folder, names, override):
     for name in names:
         shutil.copy(os.environ["TILEMAP_PLANTED_DLL"], folder / f"{name}.dll")
     env = session.environment()
-    env["WINEDLLOVERRIDES"] = override or ""
+    env["WINEDLLOVERRIDES"] = ";".join(filter(None, (override, "winemenubuilder.exe=d")))
     return subprocess.Popen([wine_loader(executable), str(folder / "tilemap-editor.exe")], cwd=session.elsewhere,
                             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=open(folder.with_suffix(".log"), "wb"), preexec_fn=_die_with_parent)

@@ -339,7 +339,9 @@ class Session:
         home.mkdir(exist_ok=True)
         env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime), HOME=str(home))
         if self.wine:
-            env.update(WINEPREFIX=os.environ["TILEMAP_WINEPREFIX"], WINEDEBUG="-all")
+            # No menu builder, which would write the prefix's menu entries into the real home.
+            overrides = ";".join(filter(None, (env.get("WINEDLLOVERRIDES"), "winemenubuilder.exe=d")))
+            env.update(WINEPREFIX=os.environ["TILEMAP_WINEPREFIX"], WINEDEBUG="-all", WINEDLLOVERRIDES=overrides)
         if self.scale != 1:
             env["QT_SCALE_FACTOR"] = str(self.scale)
         for key, value in self.extra_env.items():

@@ -76,6 +76,6 @@ echo "== the same in both ($(artefacts "$first" | wc -l) files):"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$first/build-release/linux/CMakeCache.txt")
 suffix=$(sed -n 's/^TILEMAP_VERSION_SUFFIX:STRING=//p' "$first/build-release/linux/CMakeCache.txt")
-/usr/bin/python3 "$source/tests/package/winget_test.py" "$first/dist" "$first/build-release/win64/installer.nsi" \
+/usr/bin/python3 "$source/tests/package/winget_test.py" "$first/dist" "$first/build-release/win64/common.nsh" \
     "$version$suffix"
 echo passed

@@ -7,12 +7,13 @@
                               the installer, in a prefix of its own made for the test: a silent
                               install puts the files, the Start-menu shortcut and the uninstall key
                               in place, the installed program shows the sample map, the same
-                              installer over it again works, and a silent uninstall leaves
-                              nothing behind; then a MyMap.txt the user edited stays, and the
+                              installer over it again works, and a silent uninstall has left
+                              nothing behind once it returns; then a MyMap.txt the user edited stays, and the
                               uninstaller says so.
 The prefix of the ZIP case is TILEMAP_WINEPREFIX (the test run's)."""
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -20,7 +21,7 @@ import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
-from harness import WAIT_SECONDS, Failure, Session, check, read_map, stop, wait_until  # noqa: E402
+from harness import WAIT_SECONDS, Failure, Session, check, read_map, stop  # noqa: E402
 from install_test import in_fresh_folder  # noqa: E402
 
 SOURCE = Path(__file__).resolve().parents[2]
@@ -30,6 +31,8 @@ PRODUCT = "Tile Map Editor"
 KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.tilemapeditor.TileMapEditor"
 # Not ASCII, and not in any one ANSI code page: only UTF-16 names reach it.
 FOLDER_NAME = "Карта ñ 地图"
+# No .NET or HTML engine to offer, and no menu builder writing into the user's real home.
+WINE_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 
 
 def shows_sample_map(executable, prefix):
@@ -73,25 +76,56 @@ def check_zip(archive, version, arch, root):
 
 
 class Prefix:
-    """A Wine prefix of its own for the installer, made afresh (after the packages, so a 64-bit
-    one has its 32-bit half), with a server for its lifetime."""
+    """A Wine prefix of its own for the installer (made after the packages, so a 64-bit one has
+    its 32-bit half), on a display of the caller's. It leaves the user's home alone: the menu
+    builder is off, HOME is a folder beside the prefix, and the prefix's Desktop, Documents and
+    the like are folders of its own, not links into that home. Used as a context manager, it
+    keeps a server up while it is entered."""
 
-    def __init__(self, root, arch):
-        self.path = root / "prefix"
-        self.env = dict(os.environ, WINEPREFIX=str(self.path), WINEARCH=arch, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
-        # Wine's desktop process needs a display for good: the one of a session started only for it.
-        self.display = Session(None)
+    def __init__(self, path, arch, display):
+        self.path, self.arch, self.display = path, arch, display
+        self.home = path.with_name(path.name + "-home")
+        env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
+        self.env = dict(env, WINEPREFIX=str(path), WINEARCH=arch, WINEDEBUG="-all", HOME=str(self.home),
+                        WINEDLLOVERRIDES=WINE_OVERRIDES, DISPLAY=display.display)
+
+    def make(self):
+        self.home.mkdir(parents=True)
+        result = self.run("wineboot", "-i", timeout=120)
+        check(result.returncode == 0, f"wineboot failed: {result.stderr}")
+        self.run("wineserver", "-w", timeout=120)
+        for entry in self.user_folder().iterdir():
+            if entry.is_symlink():
+                entry.unlink()
+                entry.mkdir()
+        return self
+
+    def copy(self, path):
+        """A copy of this prefix (its server down): Wine's own DLLs, which nothing writes, as hard
+        links, the rest copied."""
+        windows = self.path / "drive_c" / "windows"
+
+        def link_or_copy(source, target):
+            if Path(source).is_relative_to(windows) and source.endswith(".dll"):
+                os.link(source, target)
+            else:
+                shutil.copy2(source, target)
+
+        shutil.copytree(self.path, path, symlinks=True, copy_function=link_or_copy)
+        copy = Prefix(path, self.arch, self.display)
+        copy.home.mkdir()
+        return copy
 
     def __enter__(self):
-        self.display.__enter__()
-        self.env["DISPLAY"] = self.display.display
-        self.run("wineboot", "-i", timeout=120)
+        # The server and the helpers the first program starts (which keep running with it) go
+        # into the background with no output of theirs waited for; later programs start at once.
+        for command in (["wineserver", "-p"], ["wine", "cmd", "/c", "exit"]):
+            subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS * 3)
         return self
 
     def __exit__(self, *exception):
-        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
-        self.display.__exit__(*exception)
+        self.run("wineserver", "-k")
         return False
 
     def run(self, *args, timeout=WAIT_SECONDS * 3):
@@ -105,16 +139,38 @@ class Prefix:
         users = self.path / "drive_c" / "users"
         return next(path for path in users.iterdir() if path.name != "Public")
 
+    def default_folder(self):
+        return self.user_folder() / "AppData" / "Local" / "Programs" / PRODUCT
+
+    def shortcut(self):
+        return (self.user_folder() / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs"
+                / f"{PRODUCT}.lnk")
+
+    def forget_install(self):
+        """Takes away the key, the shortcut and the default folder, for the next case."""
+        self.wine("reg", "delete", KEY, "/f")
+        self.shortcut().unlink(missing_ok=True)
+        shutil.rmtree(self.default_folder(), ignore_errors=True)
+
     def reg_values(self):
-        """The uninstall key's values by name, or None where the key is missing."""
-        result = self.wine("reg", "query", KEY)
-        if result.returncode != 0:
+        """The uninstall key's values by name (as reg query shows them), or None where the key is
+        missing. Read through reg export, whose file is UTF-16: reg query's output is in the ANSI
+        code page, which has no room for every folder name."""
+        exported = self.path / "drive_c" / "key.reg"
+        exported.unlink(missing_ok=True)
+        result = self.wine("reg", "export", KEY, "C:\\key.reg", "/y")
+        if result.returncode != 0 or not exported.exists():
             return None
         values = {}
-        for line in result.stdout.splitlines():
-            parts = line.strip().split(None, 2)
-            if len(parts) >= 2 and parts[1].startswith("REG_"):
-                values[parts[0]] = parts[2] if len(parts) == 3 else ""
+        for line in exported.read_text(encoding="utf-16").splitlines():
+            if not line.startswith('"') or "=" not in line:
+                continue
+            name, value = line.split("=", 1)
+            if value.startswith("dword:"):
+                value = hex(int(value[6:], 16))
+            else:
+                value = value[1:-1].replace("\\\\", "\\").replace('\\"', '"')
+            values[name[1:-1]] = value
         return values
 
 
@@ -141,7 +197,10 @@ def check_installed(prefix, version, folder, shortcut):
         "QuietUninstallString": f"{uninstaller} /S",
         "NoModify": "0x1",
         "NoRepair": "0x1",
+        "URLInfoAbout": "https://github.com/tilemapeditor/tilemap-editor",
+        "HelpLink": "https://github.com/tilemapeditor/tilemap-editor",
     }
+    check("MapStamp" not in values, "the uninstall key holds a value of the program's own, MapStamp")
     for name, value in expected.items():
         check(values.get(name, "").lower() == value.lower(), f"{name} is {values.get(name)!r}, not {value!r}")
     size = sum(p.stat().st_size for p in folder.iterdir()) // 1024
@@ -151,28 +210,32 @@ def check_installed(prefix, version, folder, shortcut):
 
 
 def uninstall(prefix, values, folder, left):
-    """Runs the quiet uninstall command as Windows would, and waits until only left is there: the
-    uninstaller copies itself away and returns at once."""
+    """Runs the quiet uninstall command as Windows would: once it returns, only left is there."""
     program, arguments = values["QuietUninstallString"][1:].split('"', 1)
     result = prefix.wine(program, *arguments.split())
     check(result.returncode == 0, f"the uninstaller failed ({result.returncode}): {result.stderr}")
+    there = {p.name for p in folder.iterdir()} if folder.exists() else set()
+    check(there == left, f"once the uninstaller returned, the folder holds {sorted(there)}, not {sorted(left)}")
+    check(prefix.reg_values() is None, "once the uninstaller returned, its key is still there")
 
-    def gone():
-        there = {p.name for p in folder.iterdir()} if folder.exists() else set()
-        return there == left and prefix.reg_values() is None
 
-    wait_until("the uninstaller to finish", gone, timeout=WAIT_SECONDS * 2, interval=0.5)
+def check_dpi_aware(executable):
+    """The manifest of NSIS's program says it draws for the screen's density (Windows would
+    stretch and blur it otherwise)."""
+    check(b'<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>'
+          in executable.read_bytes(), f"{executable.name}'s manifest does not say it is DPI-aware")
 
 
 def check_installer(setup, version, arch, root):
-    with Prefix(root, arch) as prefix:
-        local = prefix.user_folder() / "AppData" / "Local" / "Programs" / PRODUCT
-        shortcut = (prefix.user_folder() / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu"
-                    / "Programs" / f"{PRODUCT}.lnk")
+    check_dpi_aware(setup)
+    with Session(None) as display, Prefix(root / "prefix", arch, display).make() as prefix:
+        local = prefix.default_folder()
+        shortcut = prefix.shortcut()
         for attempt in ("install", "install again over it"):
             result = prefix.wine(str(setup), "/S")
             check(result.returncode == 0, f"{attempt}: the installer ended with {result.returncode}: {result.stderr}")
             values = check_installed(prefix, version, local, shortcut)
+            check_dpi_aware(local / "uninstall.exe")
             shows_sample_map(local / "tilemap-editor.exe", prefix.path)
         uninstall(prefix, values, local, set())
         check(not local.exists(), f"{local} is left")

@@ -46,10 +46,12 @@ private:
     std::unique_ptr<Timer> mTimer;
 };
 
-// The left button, as the window system delivers it to the form's client area.
-void press(winlayer::Form& form, int x, int y);
+// A pointer button (the left one unless a test says otherwise), as the window system delivers it
+// to the form's client area.
+enum class Button { Left, Right, Middle };
+void press(winlayer::Form& form, int x, int y, Button button = Button::Left);
 void move(winlayer::Form& form, int x, int y, bool buttonHeld);
-void release(winlayer::Form& form, int x, int y);
+void release(winlayer::Form& form, int x, int y, Button button = Button::Left);
 // A drag as quick as a user's: press at the first point, move to each of the others, release at
 // the last, all given to the window system before the form handles any of it, so that the system
 // may merge the moves as it does for a busy program (Windows does; Qt here does not). False if
@@ -93,6 +95,9 @@ void update(winlayer::Form& form);
 void showFramebuffer(winlayer::Form& form);
 // Makes the form's window the active one, as a user's click on it does.
 void activate(winlayer::Form& form);
+// Puts the form's window with its top-left corner at (x, y) on the screen, as a user's drag of
+// its caption does.
+void place(winlayer::Form& form, int x, int y);
 
 // A bare window of the map window's kind (a client of the given size with a scroll bar right of
 // it and one below) showing the top-left part of an image, of its client's size, the platform's
@@ -125,7 +130,7 @@ void pressAndRelease(Plinket& button, bool offTheButton);
 // Gives the button the keyboard focus and presses and releases Space.
 void pressSpace(Plinket& button);
 // Keys as the keyboard gives them (ShiftTab: Tab with Shift held).
-enum class Key { Tab, ShiftTab, Left, Right, Up, Down, Space };
+enum class Key { Tab, ShiftTab, Left, Right, Up, Down, Space, Enter, Escape };
 // Gives the button the keyboard focus, its window activated, as a click on it would.
 void focus(Plinket& button);
 // Presses and releases the key where the keyboard focus is, as a user's key comes, and runs what
@@ -149,6 +154,9 @@ uint32_t background(const winlayer::Form& form);
 // bar of the form.
 Image shownClient(const winlayer::Form& form);
 Image shownBar(const winlayer::Form& form, bool horizontal);
+// What the screen shows of the form's client area, read back from it without asking the window
+// to paint (shownClient may: on Qt it renders the area afresh, running the form's Paint).
+Image screenClient(const winlayer::Form& form);
 // Whether the scroll bars are drawn in the desktop's colours: on Windows not under a visual style,
 // which draws them in its own (as it does Windows' own bars).
 bool barsFollowColours();

@@ -6,12 +6,14 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGridLayout>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -72,17 +74,30 @@ void settle() {
         QCoreApplication::processEvents();
 }
 
-void press(winlayer::Form& form, int x, int y) {
-    QTest::mousePress(pointerTarget(form), Qt::LeftButton, {}, QPoint(x, y));
+Qt::MouseButton qtButton(Button button) {
+    return button == Button::Left    ? Qt::LeftButton
+           : button == Button::Right ? Qt::RightButton
+                                     : Qt::MiddleButton;
+}
+
+void press(winlayer::Form& form, int x, int y, Button button) {
+    QTest::mousePress(pointerTarget(form), qtButton(button), {}, QPoint(x, y));
 }
 
 void move(winlayer::Form& form, int x, int y, bool /*buttonHeld*/) {
-    // QTest keeps the buttons pressed by mousePress down for the move.
-    QTest::mouseMove(pointerTarget(form), QPoint(x, y));
+    QWidget* client = pointerTarget(form);
+    // QTest keeps the buttons pressed by mousePress down for the move, and sends such a move to
+    // the widget; with none down it moves the cursor, which Qt does not report where the cursor
+    // already is. A drag's moves leave the cursor where it was: a move back there after the
+    // release is a move all the same, so the cursor first goes a pixel aside.
+    if (QTestPrivate::qtestMouseButtons == Qt::NoButton &&
+        QCursor::pos() == client->mapToGlobal(QPoint(x, y)))
+        QTest::mouseMove(client, QPoint(x + 1, y + 1));
+    QTest::mouseMove(client, QPoint(x, y));
 }
 
-void release(winlayer::Form& form, int x, int y) {
-    QTest::mouseRelease(pointerTarget(form), Qt::LeftButton, {}, QPoint(x, y));
+void release(winlayer::Form& form, int x, int y, Button button) {
+    QTest::mouseRelease(pointerTarget(form), qtButton(button), {}, QPoint(x, y));
 }
 
 bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& points) {
@@ -135,10 +150,10 @@ void scrollLines(winlayer::Form& form, bool horizontal, int count) {
 
 void scrollPages(winlayer::Form& form, bool horizontal, int count) {
     QScrollBar* bar = barOf(form, horizontal);
-    if (!bar)
+    if (!bar || !bar->isEnabled())
         return;
-    // What a press in the trough does, without aiming past a thumb whose place depends on the
-    // style.
+    // What a click in the trough does (QScrollBar's press handler), without the style's choice of
+    // whether such a click jumps to the pointer instead.
     for (int step = 0; step < std::abs(count); ++step)
         bar->triggerAction(count > 0 ? QAbstractSlider::SliderPageStepAdd
                                      : QAbstractSlider::SliderPageStepSub);
@@ -185,6 +200,11 @@ void activateWindow(QWidget& window) {
 
 void activate(winlayer::Form& form) {
     activateWindow(form.native());
+}
+
+void place(winlayer::Form& form, int x, int y) {
+    winlayer::qt::window(form)->move(x, y);
+    settle();
 }
 
 // A window of the map window's kind: the drawn area with a scroll bar right of it and one below.
@@ -270,10 +290,11 @@ void focus(Plinket& button) {
 void pressKey(Key key) {
     // In the order of Key; Shift+Tab as the X11 and Wayland platforms give it.
     static constexpr std::pair<Qt::Key, Qt::KeyboardModifier> kKeys[] = {
-        {Qt::Key_Tab, Qt::NoModifier},   {Qt::Key_Backtab, Qt::ShiftModifier},
-        {Qt::Key_Left, Qt::NoModifier},  {Qt::Key_Right, Qt::NoModifier},
-        {Qt::Key_Up, Qt::NoModifier},    {Qt::Key_Down, Qt::NoModifier},
-        {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::NoModifier},    {Qt::Key_Backtab, Qt::ShiftModifier},
+        {Qt::Key_Left, Qt::NoModifier},   {Qt::Key_Right, Qt::NoModifier},
+        {Qt::Key_Up, Qt::NoModifier},     {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_Space, Qt::NoModifier},  {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Escape, Qt::NoModifier},
     };
     if (QWidget* focused = QApplication::focusWidget()) {
         const auto [code, modifier] = kKeys[static_cast<std::size_t>(key)];
@@ -317,6 +338,17 @@ std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int
 Image shownClient(const winlayer::Form& form) {
     settle();
     return imageOf(winlayer::qt::clientArea(form)->grab().toImage());
+}
+
+Image screenClient(const winlayer::Form& form) {
+    settle();
+    QWidget* client = winlayer::qt::clientArea(form);
+    QWidget* window = client->window();
+    const QPoint at = client->mapTo(window, QPoint(0, 0));
+    return imageOf(
+        window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), client->width(), client->height())
+            .toImage());
 }
 
 Image shownBar(const winlayer::Form& form, bool horizontal) {

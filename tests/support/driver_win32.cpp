@@ -114,8 +114,14 @@ void settle() {
     --gSettling;
 }
 
-void press(winlayer::Form& form, int x, int y) {
-    ::SendMessageW(winlayer::win32::window(form), WM_LBUTTONDOWN, MK_LBUTTON, deviceAt(x, y));
+void press(winlayer::Form& form, int x, int y, Button button) {
+    const UINT message = button == Button::Left    ? WM_LBUTTONDOWN
+                         : button == Button::Right ? WM_RBUTTONDOWN
+                                                   : WM_MBUTTONDOWN;
+    const WPARAM held = button == Button::Left    ? MK_LBUTTON
+                        : button == Button::Right ? MK_RBUTTON
+                                                  : MK_MBUTTON;
+    ::SendMessageW(winlayer::win32::window(form), message, held, deviceAt(x, y));
 }
 
 void move(winlayer::Form& form, int x, int y, bool buttonHeld) {
@@ -123,8 +129,11 @@ void move(winlayer::Form& form, int x, int y, bool buttonHeld) {
                    deviceAt(x, y));
 }
 
-void release(winlayer::Form& form, int x, int y) {
-    ::SendMessageW(winlayer::win32::window(form), WM_LBUTTONUP, 0, deviceAt(x, y));
+void release(winlayer::Form& form, int x, int y, Button button) {
+    const UINT message = button == Button::Left    ? WM_LBUTTONUP
+                         : button == Button::Right ? WM_RBUTTONUP
+                                                   : WM_MBUTTONUP;
+    ::SendMessageW(winlayer::win32::window(form), message, 0, deviceAt(x, y));
 }
 
 bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& points) {
@@ -268,6 +277,12 @@ void activate(winlayer::Form& form) {
     activateWindow(winlayer::win32::window(form));
 }
 
+void place(winlayer::Form& form, int x, int y) {
+    ::SetWindowPos(winlayer::win32::window(form), nullptr, x, y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    settle();
+}
+
 struct BlitWindow::Platform {
     HWND window = nullptr;
     HDC memory = nullptr;
@@ -387,6 +402,10 @@ void pressKey(Key key) {
             return WORD{VK_UP};
         case Key::Down:
             return WORD{VK_DOWN};
+        case Key::Enter:
+            return WORD{VK_RETURN};
+        case Key::Escape:
+            return WORD{VK_ESCAPE};
         case Key::Space:
             break;
         }
@@ -402,8 +421,10 @@ void pressKey(Key key) {
         input.ki.dwFlags = flags;
         inputs.push_back(input);
     };
-    const DWORD extended =
-        virtualKey == VK_TAB || virtualKey == VK_SPACE ? 0 : KEYEVENTF_EXTENDEDKEY;
+    const DWORD extended = virtualKey == VK_TAB || virtualKey == VK_SPACE ||
+                                   virtualKey == VK_RETURN || virtualKey == VK_ESCAPE
+                               ? 0
+                               : KEYEVENTF_EXTENDEDKEY;
     if (key == Key::ShiftTab)
         add(VK_SHIFT, 0);
     add(virtualKey, extended);
@@ -500,6 +521,11 @@ Image shownClient(const winlayer::Form& form) {
     Image image = pixelsOf(context, 0, 0, client.right, client.bottom);
     ::ReleaseDC(window, context);
     return image;
+}
+
+Image screenClient(const winlayer::Form& form) {
+    // The window's own context shows what the system shows.
+    return shownClient(form);
 }
 
 Image shownBar(const winlayer::Form& form, bool horizontal) {

@@ -250,7 +250,7 @@ std::string Session::differences(const model::Editor& m) {
         equal(name + "focus", driver::hasFocus(shown), focused);
     }
     // Every client pixel: the tile of the cell there, or the background beyond the map.
-    // Read from the screen: the kept image as Qt renders it again would run the form's Paint,
+    // Read from the screen: the framebuffer as Qt renders it again would run the form's Paint,
     // which redraws the whole view and hides what the handlers drew wrong.
     const driver::Image shownImage = driver::screenClient(*form);
     if (shownImage.width != m.width || shownImage.height != m.height) {

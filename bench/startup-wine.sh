@@ -13,18 +13,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/watch.sh"
-floors=0
-wm=
-while [ $# -gt 0 ]; do
-    case "$1" in
-    --floors) floors=1; shift ;;
-    --wm) wm=openbox; shift ;;
-    *) break ;;
-    esac
-done
-runs=${1:-15}
-build=${2:-$root/build-win64}
-linux=${3:-$root/build}
+parse_arguments "--floors --wm" "$@"
+build=${folders[0]:-$root/build-win64}
+linux=${folders[1]:-$root/build}
 for file in "$build/tilemap-editor.exe" "$build/bench/startup_bare_win32.exe"; do
     [ -f "$file" ] || { echo "startup-wine.sh: $file is not built" >&2; exit 1; }
 done

@@ -14,18 +14,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/watch.sh"
 
-quick=0
-if [ "${1:-}" = --quick ]; then
-    quick=1
-    shift
-fi
-runs=15
-if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
-    runs=$1
-    shift
-fi
-build=${1:-$root/build}
-((quick)) && runs=1
+parse_arguments --quick "$@"
+build=${folders[0]:-$root/build}
 for program in tilemap-editor bench/startup_floor bench/pixelwatch; do
     [ -x "$build/$program" ] || { echo "startup.sh: $build/$program is not built" >&2; exit 1; }
 done

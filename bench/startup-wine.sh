@@ -54,9 +54,9 @@ run_once() { # name, pixelwatch arguments
     # shellcheck disable=SC2086 # the arguments are words
     line=$(cd "$work" && timeout 60 "$linux/bench/pixelwatch" start $2 2>/dev/null </dev/null) ||
         { echo "startup-wine.sh: $1 did not come up" >&2; exit 1; }
-    [[ "$line" =~ last_pixel_us=([0-9]+)\ peak_rss_kib=([0-9]+) ]] ||
+    [[ "$line" =~ last_pixel_us=([0-9]+)\ peak_rss_kib=([0-9]+)\ private_dirty_kib=([0-9]+) ]] ||
         { echo "startup-wine.sh: $1: '$line'" >&2; exit 1; }
-    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >>"$work/$1"
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]}" >>"$work/$1"
 }
 round() {
     for i in "${!names[@]}"; do

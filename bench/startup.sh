@@ -29,9 +29,9 @@ run_once() {
     shift
     line=$(timeout 30 "$build/bench/pixelwatch" start "$@" 2>/dev/null </dev/null) ||
         { echo "startup.sh: $name did not come up" >&2; exit 1; }
-    [[ "$line" =~ last_pixel_us=([0-9]+)\ peak_rss_kib=([0-9]+) ]] ||
+    [[ "$line" =~ last_pixel_us=([0-9]+)\ peak_rss_kib=([0-9]+)\ private_dirty_kib=([0-9]+) ]] ||
         { echo "startup.sh: $name: '$line'" >&2; exit 1; }
-    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >>"$work/$name"
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]}" >>"$work/$name"
 }
 
 round() {

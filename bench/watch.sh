@@ -61,19 +61,22 @@ report_ratio() {
     fi
 }
 
-# report PROGRAM FLOOR [BARE]: from $work/<name>, one "<us> <KiB>" line per round, in round
-# order. Ratios are medians of each round's ratio (one round's programs see the same load).
+# report PROGRAM FLOOR [BARE]: from $work/<name>, one "<us> <peak KiB> <private dirty KiB>" line
+# per round, in round order. Ratios are medians of each round's ratio (one round's programs see
+# the same load).
 report() {
     local name column unit
     for name in "$@"; do
         read -r t tmin tmax < <(cut -d' ' -f1 "$work/$name" | stats)
         read -r m mmin mmax < <(cut -d' ' -f2 "$work/$name" | stats)
+        read -r p pmin pmax < <(cut -d' ' -f3 "$work/$name" | stats)
         awk -v n="$name" -v a="$t" -v b="$tmin" -v c="$tmax" -v d="$m" -v e="$mmin" -v f="$mmax" \
-            'BEGIN { printf "  %-7s %7.1f ms [%.1f-%.1f]  %5.1f MiB [%.1f-%.1f]\n",
-                     n, a / 1000, b / 1000, c / 1000, d / 1024, e / 1024, f / 1024 }'
+            -v g="$p" -v h="$pmin" -v i="$pmax" \
+            'BEGIN { printf "  %-7s %7.1f ms [%.1f-%.1f]  peak %5.1f MiB [%.1f-%.1f]  private dirty %5.1f MiB [%.1f-%.1f]\n",
+                     n, a / 1000, b / 1000, c / 1000, d / 1024, e / 1024, f / 1024, g / 1024, h / 1024, i / 1024 }'
     done
-    for column in 1 2; do
-        unit=$([ "$column" = 1 ] && echo time || echo memory)
+    for column in 1 2 3; do
+        unit=$(case $column in 1) echo time ;; 2) echo peak ;; 3) echo dirty ;; esac)
         report_ratio "$unit" "$1" "$2" "$column" 1.05
         [ -z "${3:-}" ] || report_ratio "$unit" "$1" "$3" "$column"
     done

@@ -4,8 +4,9 @@
 # to the moment the last pixel of both windows took the look it keeps, watched from outside on
 # the X display Wine draws on (bench/pixelwatch, from the Linux build), and the process's peak
 # resident memory by then. The editor (tilemap-editor.exe) against the floor of its shape
-# (startup_bare_win32 --scroll-bars --tool-window --children: two top-level windows, scroll bars,
-# nine picture buttons, two labels, the same manifest) and, for information, the bare one-window
+# (startup_bare_win32 --scroll-bars --tool-window --children --pictures: two top-level windows,
+# scroll bars, a client drawn cell by cell from a picture, nine picture buttons and two labels
+# placed as the palette's, the same manifest) and, for information, the bare one-window
 # program; interleaved rounds, medians of each round's ratio. --floors adds the steps between the
 # bare window and the floor; --wm runs openbox on the Xvfb (Wine alone on it otherwise).
 #
@@ -41,7 +42,7 @@ wine_keep_server
 bare="$build/bench/startup_bare_win32.exe"
 names=(editor floor bare)
 commands=("Form1 Form2 -- wine $build/tilemap-editor.exe"
-    "Form1 Form2 -- wine $bare --stay --scroll-bars --tool-window --children"
+    "Form1 Form2 -- wine $bare --stay --scroll-bars --tool-window --children --pictures"
     "Form1 -- wine $bare --stay")
 if ((floors)); then
     names+=(scrollbars toolwindow)

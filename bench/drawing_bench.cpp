@@ -8,6 +8,7 @@
 //
 //   drawing_bench [--quick] [--rounds=N] [--filter=TEXT[,TEXT...]]   (cases naming any TEXT)
 #include "map/geometry.h"
+#include "map/tileset.h"
 #include "mapwindow/form1.h"
 #include "palette/form2.h"
 #include "support/driver.h"
@@ -91,44 +92,55 @@ std::pair<int, int> paintCell(std::size_t move) {
     return cells[move % cells.size()];
 }
 
-// Tiles of pixels, one after another, and an image to copy them into as wide as the framebuffer is
-// once the whole map has been in view (it only grows): where a row lands decides how fast it
-// is copied, so the copy goes into memory of the same shape, its own or one given.
+// Nine pictures, one a tile, and an image to copy them into as wide as the framebuffer is once
+// the whole map has been in view (it only grows): where a row lands decides how fast it is
+// copied, so the copy goes into memory of the same shape, its own or one given.
 class RawTiles {
 public:
     explicit RawTiles(int tiles, uint32_t* target = nullptr, int stride = tilemap::kMapPixels)
         : mTiles(tiles)
         , mStride(std::size_t(stride))
-        , mPixels(std::size_t(tiles) * kTilePixels)
+        , mPixels(std::size_t(tilemap::kTileCount) * kTilePixels)
         , mOwnTarget(target ? 0 : mStride * std::size_t(tilemap::kMapPixels), 0)
         , mTarget(target ? target : mOwnTarget.data()) {
         for (std::size_t i = 0; i < mPixels.size(); ++i)
             mPixels[i] = uint32_t(i * 7);
     }
 
-    // Every row of every tile copied whole, at the tile's place in a view rows tiles high, column
-    // by column as DrawMap draws them.
-    void copy(int rows) {
-        const uint32_t* source = mPixels.data();
-        for (int tile = 0; tile < mTiles; ++tile, source += kTilePixels)
-            copyTile(source, tile / rows, tile % rows);
+    // Each cell's picture (the map's tile there), at its place in a view rows tiles high, column
+    // by column as DrawMap draws them, clipped to width x height as the framebuffer clips.
+    void copy(const tilemap::TileMap& map, int rows, int width, int height) {
+        for (int tile = 0; tile < mTiles; ++tile) {
+            const int column = tile / rows, row = tile % rows;
+            const std::size_t picture = std::size_t(map.cell(column, row));
+            copyTile(mPixels.data() + picture * kTilePixels, column, row, width, height);
+        }
         sink = mTarget[mStride + 1];
     }
 
     // One tile into the next cell of the painting path, as each painting move draws one.
     void copyAlongPath() {
         const auto [column, row] = paintCell(mNext++);
-        copyTile(mPixels.data(), column, row);
+        copyTile(mPixels.data(), column, row, tilemap::kMapPixels, tilemap::kMapPixels);
         sink = mTarget[mStride + 1];
     }
 
     static inline volatile uint32_t sink = 0;
 
 private:
-    void copyTile(const uint32_t* source, int column, int row) {
+    void copyTile(const uint32_t* source, int column, int row, int width, int height) {
+        const int across = std::min(kTile, width - kTile * column);
+        const int down = std::min(kTile, height - kTile * row);
+        if (across <= 0 || down <= 0)
+            return;
         uint32_t* line = mTarget + std::size_t(kTile * row) * mStride + std::size_t(kTile * column);
-        for (int y = 0; y < kTile; ++y, line += mStride, source += kTile)
-            std::memcpy(line, source, kTile * sizeof(uint32_t));
+        if (across == kTile) { // a whole row: a copy of known size, as the framebuffer's
+            for (int y = 0; y < down; ++y, line += mStride, source += kTile)
+                std::memcpy(line, source, kTile * sizeof(uint32_t));
+            return;
+        }
+        for (int y = 0; y < down; ++y, line += mStride, source += kTile)
+            std::memcpy(line, source, std::size_t(across) * sizeof(uint32_t));
     }
 
     int mTiles;
@@ -238,18 +250,19 @@ std::vector<Case> makeCases(Editor& editor, std::chrono::nanoseconds& paused) {
                             iterations, [&probe] { probe.drawMap(); }, paused);
                     }};
     };
-    const auto rawCopy = [](const char* name, int tiles, int rows) {
+    const auto rawCopy = [&editor](const char* name, int tiles, int rows, int width, int height) {
         auto raw = std::make_shared<RawTiles>(tiles);
+        auto map = std::make_shared<tilemap::TileMap>(editor.probe().map());
         return Case{name, [] { return std::string(); },
-                    [raw, rows](int iterations) {
+                    [raw, map, rows, width, height](int iterations) {
                         for (int i = 0; i < iterations; ++i)
-                            raw->copy(rows);
+                            raw->copy(*map, rows, width, height);
                     }};
     };
     cases.push_back(drawMap("DrawMap/441", 900, 900));
-    cases.push_back(rawCopy("RawCopy/441", 441, 21));
+    cases.push_back(rawCopy("RawCopy/441", 441, 21, 900, 900));
     cases.push_back(drawMap("DrawMap/143", 435, 389));
-    cases.push_back(rawCopy("RawCopy/143", 143, 11));
+    cases.push_back(rawCopy("RawCopy/143", 143, 11, 435, 389));
     // A move into a new cell while painting, each its own handler: the label is read, the cell
     // stored and one picture drawn. The pointer goes along the painting path, so every move paints,
     // each into another cell.

@@ -7,8 +7,9 @@
 //     took the look they keep (every pixel of each window: its map cells, pictures and label
 //     text), then the process's peak resident memory, read from /proc before it is ended.
 //     (the largest of the process's own, its descendants' and, under Wine, the
-//     Windows process's). Prints: last_pixel_us=<time>
-//     peak_rss_kib=<VmHWM>
+//     Windows process's), and that process's private dirty memory then: what it wrote of its
+//     own, which no other process can share. Prints: last_pixel_us=<time>
+//     peak_rss_kib=<VmHWM> private_dirty_kib=<Private_Dirty of smaps_rollup>
 //
 //   pixelwatch pointer TITLE X0 Y0 STEP COUNT -- PROGRAM ARGS...
 //     Once the windows are still: the pointer is pressed at (X0, Y0) of the window, then moved
@@ -153,17 +154,19 @@ bool exited(pid_t pid) {
     return waitpid(pid, &status, WNOHANG) == pid;
 }
 
-long peakResidentKib(pid_t pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/status";
-    std::FILE* status = std::fopen(path.c_str(), "r");
-    if (!status)
+// The KiB figure of the line starting with field in /proc/PID/file, or -1.
+long procKib(pid_t pid, const char* file, const char* field) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/" + file;
+    std::FILE* stream = std::fopen(path.c_str(), "r");
+    if (!stream)
         return -1;
     char line[256];
     long kib = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::strtol(line + 6, nullptr, 10);
-    std::fclose(status);
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, stream))
+        if (std::strncmp(line, field, length) == 0)
+            kib = std::strtol(line + length, nullptr, 10);
+    std::fclose(stream);
     return kib;
 }
 
@@ -232,11 +235,16 @@ std::vector<pid_t> programProcesses(pid_t pid, char** argv) {
     return family;
 }
 
-long largestPeakKib(const std::vector<pid_t>& processes) {
-    long kib = -1;
+// The peak resident memory of the largest of the processes, and its private dirty memory.
+std::pair<long, long> largestMemoryKib(const std::vector<pid_t>& processes) {
+    long peak = -1;
+    pid_t largest = 0;
     for (pid_t process : processes)
-        kib = std::max(kib, peakResidentKib(process));
-    return kib;
+        if (const long kib = procKib(process, "status", "VmHWM:"); kib > peak) {
+            peak = kib;
+            largest = process;
+        }
+    return {peak, largest ? procKib(largest, "smaps_rollup", "Private_Dirty:") : -1};
 }
 
 // Ends the program and, under Wine, the Windows process that the loader's process only waits for.
@@ -349,7 +357,9 @@ int main(int argc, char** argv) {
     }
     const std::vector<pid_t> processes = programProcesses(pid, argv + dash + 1);
     if (!pointer) {
-        std::printf("last_pixel_us=%lld peak_rss_kib=%ld\n", shown, largestPeakKib(processes));
+        const auto [peak, dirty] = largestMemoryKib(processes);
+        std::printf("last_pixel_us=%lld peak_rss_kib=%ld private_dirty_kib=%ld\n", shown, peak,
+                    dirty);
         endProgram(pid, processes);
         return 0;
     }

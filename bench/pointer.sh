@@ -19,29 +19,15 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/watch.sh"
 
-quick=0
-wine=0
-if [ "${1:-}" = --quick ]; then
-    quick=1
-    shift
-elif [ "${1:-}" = --wine ]; then
-    wine=1
-    shift
-fi
-runs=15
-if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
-    runs=$1
-    shift
-fi
-((quick)) && runs=1
+parse_arguments "--quick --wine" "$@"
 if ((wine)); then
-    build=${1:-$root/build-win64}
+    build=${folders[0]:-$root/build-win64}
     watch=$root/build/bench/pixelwatch
     editor=(wine "$build/tilemap-editor.exe")
     bare=(wine "$build/bench/startup_bare_win32.exe" --stay --cells)
     origin=(175 19) # with no window manager Wine's X window is the client and its bars
 else
-    build=${1:-$root/build}
+    build=${folders[0]:-$root/build}
     watch=$build/bench/pixelwatch
     editor=("$build/tilemap-editor")
     bare=("$build/bench/pointer_bare" --palette)
@@ -59,16 +45,16 @@ if ((wine)); then
     wine_keep_server
 fi
 
-# Appends the run's moves, one microsecond figure a line, to $work/<name>, and their median to
-# $work/<name>.rounds.
+# Appends the run's moves, one microsecond figure a line, to $work/<name>.moves, and their median
+# to $work/<name> (the rounds' figures, as report_ratio reads them).
 run_once() {
     local name=$1 line
     shift
     line=$(cd "$work" && timeout 30 "$watch" pointer Form1 "${origin[@]}" 39 6 -- "$@" 2>/dev/null </dev/null) ||
         { echo "pointer.sh: $name: no move was seen" >&2; exit 1; }
     [[ "$line" =~ pointer_us=([0-9,]+) ]] || { echo "pointer.sh: $name: '$line'" >&2; exit 1; }
-    tr ',' '\n' <<<"${BASH_REMATCH[1]}" >>"$work/$name"
-    tr ',' '\n' <<<"${BASH_REMATCH[1]}" | stats | cut -d' ' -f1 >>"$work/$name.rounds"
+    tr ',' '\n' <<<"${BASH_REMATCH[1]}" >>"$work/$name.moves"
+    tr ',' '\n' <<<"${BASH_REMATCH[1]}" | stats | cut -d' ' -f1 >>"$work/$name"
 }
 
 for _ in $(seq "$runs"); do
@@ -76,12 +62,9 @@ for _ in $(seq "$runs"); do
     run_once bare "${bare[@]}"
 done
 
-read -r e emin emax < <(stats <"$work/editor")
-read -r b bmin bmax < <(stats <"$work/bare")
-# The median of each round's ratio: the programs of one round see the same load.
-ratio=$(paste -d' ' "$work/editor.rounds" "$work/bare.rounds" | awk '{ print $1 / $2 }' | stats |
-    cut -d' ' -f1 | xargs printf '%.2f')
-echo "== $( ((wine)) && echo "Wine on ")Xvfb ($display), no window manager, $runs rounds, $(wc -l <"$work/editor") and $(wc -l <"$work/bare") moves"
+read -r e emin emax < <(stats <"$work/editor.moves")
+read -r b bmin bmax < <(stats <"$work/bare.moves")
+echo "== $( ((wine)) && echo "Wine on ")Xvfb ($display), no window manager, $runs rounds, $(wc -l <"$work/editor.moves") and $(wc -l <"$work/bare.moves") moves"
 awk -v a="$e" -v b="$emin" -v c="$emax" -v d="$b" -v e="$bmin" -v f="$bmax" \
     'BEGIN { printf "  move to pixel: editor %.0f us [%.0f-%.0f], bare %.0f us [%.0f-%.0f]\n", a, b, c, d, e, f }'
-echo "  ratio $ratio (target 1.05) $(verdict "$ratio" 1.05)"
+report_ratio time editor bare 1 1.05

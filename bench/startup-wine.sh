@@ -4,8 +4,9 @@
 # to the moment the last pixel of both windows took the look it keeps, watched from outside on
 # the X display Wine draws on (bench/pixelwatch, from the Linux build), and the process's peak
 # resident memory by then. The editor (tilemap-editor.exe) against the floor of its shape
-# (startup_bare_win32 --scroll-bars --tool-window --children: two top-level windows, scroll bars,
-# nine picture buttons, two labels, the same manifest) and, for information, the bare one-window
+# (startup_bare_win32 --scroll-bars --tool-window --children --pictures: two top-level windows,
+# scroll bars, a client drawn cell by cell from a picture, nine picture buttons and two labels
+# placed as the palette's, the same manifest) and, for information, the bare one-window
 # program; interleaved rounds, medians of each round's ratio. --floors adds the steps between the
 # bare window and the floor; --wm runs openbox on the Xvfb (Wine alone on it otherwise).
 #
@@ -13,18 +14,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/watch.sh"
-floors=0
-wm=
-while [ $# -gt 0 ]; do
-    case "$1" in
-    --floors) floors=1; shift ;;
-    --wm) wm=openbox; shift ;;
-    *) break ;;
-    esac
-done
-runs=${1:-15}
-build=${2:-$root/build-win64}
-linux=${3:-$root/build}
+parse_arguments "--floors --wm" "$@"
+build=${folders[0]:-$root/build-win64}
+linux=${folders[1]:-$root/build}
 for file in "$build/tilemap-editor.exe" "$build/bench/startup_bare_win32.exe"; do
     [ -f "$file" ] || { echo "startup-wine.sh: $file is not built" >&2; exit 1; }
 done
@@ -50,7 +42,7 @@ wine_keep_server
 bare="$build/bench/startup_bare_win32.exe"
 names=(editor floor bare)
 commands=("Form1 Form2 -- wine $build/tilemap-editor.exe"
-    "Form1 Form2 -- wine $bare --stay --scroll-bars --tool-window --children"
+    "Form1 Form2 -- wine $bare --stay --scroll-bars --tool-window --children --pictures"
     "Form1 -- wine $bare --stay")
 if ((floors)); then
     names+=(scrollbars toolwindow)
@@ -63,9 +55,9 @@ run_once() { # name, pixelwatch arguments
     # shellcheck disable=SC2086 # the arguments are words
     line=$(cd "$work" && timeout 60 "$linux/bench/pixelwatch" start $2 2>/dev/null </dev/null) ||
         { echo "startup-wine.sh: $1 did not come up" >&2; exit 1; }
-    [[ "$line" =~ last_pixel_us=([0-9]+)\ peak_rss_kib=([0-9]+) ]] ||
+    [[ "$line" =~ last_pixel_us=([0-9]+)\ peak_rss_kib=([0-9]+)\ private_dirty_kib=([0-9]+) ]] ||
         { echo "startup-wine.sh: $1: '$line'" >&2; exit 1; }
-    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >>"$work/$1"
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]}" >>"$work/$1"
 }
 round() {
     for i in "${!names[@]}"; do

@@ -14,18 +14,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/watch.sh"
 
-quick=0
-if [ "${1:-}" = --quick ]; then
-    quick=1
-    shift
-fi
-runs=15
-if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
-    runs=$1
-    shift
-fi
-build=${1:-$root/build}
-((quick)) && runs=1
+parse_arguments --quick "$@"
+build=${folders[0]:-$root/build}
 for program in tilemap-editor bench/startup_floor bench/pixelwatch; do
     [ -x "$build/$program" ] || { echo "startup.sh: $build/$program is not built" >&2; exit 1; }
 done
@@ -39,9 +29,9 @@ run_once() {
     shift
     line=$(timeout 30 "$build/bench/pixelwatch" start "$@" 2>/dev/null </dev/null) ||
         { echo "startup.sh: $name did not come up" >&2; exit 1; }
-    [[ "$line" =~ last_pixel_us=([0-9]+)\ peak_rss_kib=([0-9]+) ]] ||
+    [[ "$line" =~ last_pixel_us=([0-9]+)\ peak_rss_kib=([0-9]+)\ private_dirty_kib=([0-9]+) ]] ||
         { echo "startup.sh: $name: '$line'" >&2; exit 1; }
-    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >>"$work/$name"
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]}" >>"$work/$name"
 }
 
 round() {

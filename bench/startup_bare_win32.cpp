@@ -7,7 +7,9 @@
 //   --tool-window   a second top-level window, an owned tool window of the palette's size,
 //                   shown beside the first once it is on screen
 //   --children      on the tool window, 9 owner-drawn buttons with a 39 x 39 picture each (made
-//                   in memory) and 2 labels, as the palette has
+//                   in memory) and 2 labels, placed as the palette places its own
+//   --pictures      the main window's client drawn from that picture, one copy a cell, as the
+//                   map window draws its cells
 //   --stay          no end at the first WM_PAINT: bench/pixelwatch watches the screen and ends it
 //   --cells         with --stay, for bench/pointer.sh --wine: while the button is held, a
 //                   39 x 39 picture is copied at once to the cell under the pointer, through
@@ -23,12 +25,12 @@ namespace {
 
 bool stay = false;
 bool cells = false;
+bool pictures = false;
 
 // The cell's picture, a 39 x 39 image in a DIB section, copied to the window as a program that
 // paints pictures shows them (a fill would reach the X server as a rectangle, not as pixels).
-void fillCellAt(HWND window, LPARAM lParam) {
-    static POINT last{-1, -1};
-    static HDC picture = [] {
+HDC picture() {
+    static HDC memory = [] {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = 39;
@@ -38,17 +40,32 @@ void fillCellAt(HWND window, LPARAM lParam) {
         void* bits = nullptr;
         HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         std::memset(bits, 0, 39 * 39 * 4);
-        HDC memory = ::CreateCompatibleDC(nullptr);
-        ::SelectObject(memory, bitmap);
-        return memory;
+        HDC made = ::CreateCompatibleDC(nullptr);
+        ::SelectObject(made, bitmap);
+        return made;
     }();
+    return memory;
+}
+
+void fillCellAt(HWND window, LPARAM lParam) {
+    static POINT last{-1, -1};
     const POINT cell{GET_X_LPARAM(lParam) / 39 * 39, GET_Y_LPARAM(lParam) / 39 * 39};
     if (cell.x == last.x && cell.y == last.y)
         return;
     last = cell;
     HDC dc = ::GetDC(window);
-    ::BitBlt(dc, cell.x, cell.y, 39, 39, picture, 0, 0, SRCCOPY);
+    ::BitBlt(dc, cell.x, cell.y, 39, 39, picture(), 0, 0, SRCCOPY);
     ::ReleaseDC(window, dc);
+}
+
+// Every cell of the client that the paint covers, from the picture.
+void paintCells(HWND window) {
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(window, &paint);
+    for (int y = paint.rcPaint.top / 39 * 39; y < paint.rcPaint.bottom; y += 39)
+        for (int x = paint.rcPaint.left / 39 * 39; x < paint.rcPaint.right; x += 39)
+            ::BitBlt(dc, x, y, 39, 39, picture(), 0, 0, SRCCOPY);
+    ::EndPaint(window, &paint);
 }
 
 LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -58,10 +75,15 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         fillCellAt(window, lParam);
         return 0;
     }
-    if (message == WM_PAINT && !painted && !stay) {
+    if (message == WM_PAINT && (pictures || (!painted && !stay))) {
+        LRESULT result = 0;
+        if (pictures)
+            paintCells(window);
+        else
+            result = ::DefWindowProcW(window, message, wParam, lParam);
+        if (!painted && !stay)
+            ::PostMessageW(window, kFirstPaintDone, 0, 0);
         painted = true;
-        const LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
-        ::PostMessageW(window, kFirstPaintDone, 0, 0);
         return result;
     }
     if (message == kFirstPaintDone) {
@@ -76,10 +98,8 @@ LRESULT CALLBACK toolProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_DRAWITEM) {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
-        static HBRUSH picture = ::CreateSolidBrush(RGB(0, 128, 0));
-        const RECT centre{(item->rcItem.right - 39) / 2, (item->rcItem.bottom - 39) / 2,
-                          (item->rcItem.right + 39) / 2, (item->rcItem.bottom + 39) / 2};
-        ::FillRect(item->hDC, &centre, picture);
+        ::BitBlt(item->hDC, (item->rcItem.right - 39) / 2, (item->rcItem.bottom - 39) / 2, 39, 39,
+                 picture(), 0, 0, SRCCOPY);
         return TRUE;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -124,6 +144,7 @@ int main(int argc, char** argv) {
     const bool children = hasOption(argc, argv, "--children");
     stay = hasOption(argc, argv, "--stay");
     cells = hasOption(argc, argv, "--cells");
+    pictures = hasOption(argc, argv, "--pictures");
     registerClass(L"BareWindow", procedure);
     if (toolWindow)
         registerClass(L"BareToolWindow", toolProcedure);
@@ -150,14 +171,17 @@ int main(int argc, char** argv) {
             metrics.cbSize = sizeof(metrics);
             ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
             HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+            // Buttons 0 to 3 in the left column, 4 to 8 in the right one, as the palette's.
             for (int button = 0; button < 9; ++button)
                 ::CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                                  8 + 64 * (button / 4), 8 + 56 * (button % 4), 57, 49, tool,
+                                  8 + 64 * (button < 4 ? 0 : 1),
+                                  8 + 56 * (button < 4 ? button : button - 4), 57, 49, tool,
                                   nullptr, ::GetModuleHandleW(nullptr), nullptr);
-            for (const wchar_t* text : {L"Selected Tile Index", L"0"}) {
-                HWND label = ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE, 8,
-                                               text[1] ? 232 : 264, 57, 25, tool, nullptr,
-                                               ::GetModuleHandleW(nullptr), nullptr);
+            for (const RECT& place : {RECT{8, 232, 57, 25}, RECT{24, 264, 41, 17}}) {
+                HWND label = ::CreateWindowExW(
+                    0, L"STATIC", place.left == 8 ? L"Selected Tile Index" : L"0",
+                    WS_CHILD | WS_VISIBLE, place.left, place.top, place.right, place.bottom, tool,
+                    nullptr, ::GetModuleHandleW(nullptr), nullptr);
                 ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
             }
         }

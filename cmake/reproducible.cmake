@@ -68,6 +68,7 @@ add_compile_options($<${compiling}:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>
 # cpack lists a ZIP's files in the order the file system gives: each is written again in one
 # order (packaging/zip-in-order.cmake).
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/zip-in-order.cmake)
+set(CPACK_TILEMAP_PYTHON ${Python3_EXECUTABLE})
 # CPack stamps archive entries with SOURCE_DATE_EPOCH from its environment: the configuration it
 # reads gives it this build's time, the one its contents were made with.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-time.cmake)

@@ -44,7 +44,7 @@ set_source_files_properties(assets/tiles.rc PROPERTIES OBJECT_DEPENDS
 # The program's icon, made from the tile pictures as the Linux icons are, and its version.
 set(TILEMAP_ICON_FILE ${PROJECT_BINARY_DIR}/tilemap-editor.ico)
 add_custom_command(OUTPUT ${TILEMAP_ICON_FILE}
-    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/desktop/make-icons.py --ico ${TILEMAP_ICON_FILE}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/desktop/make-icons.py --ico ${TILEMAP_ICON_FILE}
     DEPENDS ${PROJECT_SOURCE_DIR}/desktop/make-icons.py ${PROJECT_SOURCE_DIR}/assets/tile2.bmp
             ${PROJECT_SOURCE_DIR}/assets/tile3.bmp ${PROJECT_SOURCE_DIR}/assets/tile7.bmp
             ${PROJECT_SOURCE_DIR}/assets/tile8.bmp)
@@ -82,12 +82,32 @@ if(TILEMAP_BUILD_TESTS)
             ${PROJECT_BINARY_DIR}/wineprefix ${TILEMAP_WINDOWS_ARCH})
     endif()
     enable_testing()
-    # Debian's googletest sources, built with the cross compiler.
+    # GoogleTest's sources (Debian's googletest package), built with the cross compiler.
+    find_path(TILEMAP_GOOGLETEST_SOURCE_DIR NAMES googletest/include/gtest/gtest.h
+              PATHS /usr/src/googletest NO_CMAKE_FIND_ROOT_PATH
+              DOC "GoogleTest's source folder (the one with its top CMakeLists.txt)")
+    if(NOT TILEMAP_GOOGLETEST_SOURCE_DIR)
+        message(FATAL_ERROR "GoogleTest's sources were not found: install Debian's googletest "
+                "(tools/setup.sh) or give -DTILEMAP_GOOGLETEST_SOURCE_DIR=<its source folder>.")
+    endif()
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_subdirectory(${TILEMAP_GOOGLETEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     # RapidCheck for the model runs, from Debian's source package (tools/setup.sh unpacks it).
-    add_subdirectory(/usr/src/rapidcheck ${PROJECT_BINARY_DIR}/rapidcheck EXCLUDE_FROM_ALL SYSTEM)
+    find_path(TILEMAP_RAPIDCHECK_SOURCE_DIR NAMES include/rapidcheck.h
+              PATHS /usr/src/rapidcheck NO_CMAKE_FIND_ROOT_PATH
+              DOC "RapidCheck's source folder (the one with its top CMakeLists.txt)")
+    if(NOT TILEMAP_RAPIDCHECK_SOURCE_DIR)
+        message(FATAL_ERROR "RapidCheck's sources were not found: run tools/setup.sh test (it "
+                "unpacks Debian's source package) or give -DTILEMAP_RAPIDCHECK_SOURCE_DIR=<its "
+                "source folder>.")
+    endif()
+    add_subdirectory(${TILEMAP_RAPIDCHECK_SOURCE_DIR} ${PROJECT_BINARY_DIR}/rapidcheck EXCLUDE_FROM_ALL)
+    # Its headers are held to its own warnings, not ours (what add_subdirectory's SYSTEM does
+    # from CMake 3.25 on).
+    get_target_property(rapidcheck_includes rapidcheck INTERFACE_INCLUDE_DIRECTORIES)
+    set_target_properties(rapidcheck PROPERTIES
+                          INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${rapidcheck_includes}")
     include(GoogleTest)
     # Listed when ctest runs, in the prefix it runs in, not at build time.
     set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

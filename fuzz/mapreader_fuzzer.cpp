@@ -3,6 +3,7 @@
 // the format: either every cell came from the file, or the error names the first cell that did
 // not, every cell before it was replaced and every cell from it on was left alone.
 #include "map/mapfile.h"
+#include "map/mapfile_detail.h"
 #include "map/tilemap.h"
 
 #include <cstddef>
@@ -135,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::istream in(&buffer);
     std::optional<tilemap::MapFileError> error;
     try {
-        tilemap::readMap(in, map, kFileName);
+        tilemap::detail::readMap(in, map, kFileName);
     } catch (const tilemap::MapFileError& thrown) {
         error = thrown;
     }

@@ -26,7 +26,7 @@ std::string shortest(double value) {
 template <typename Integer> Integer roundTo(double value, const char* typeName) {
     // std::rint follows the current rounding mode, which is ties-to-even unless someone changed
     // it; the comparison is written so that NaN fails it too. Not std::nearbyint, which rounds
-    // alike but keeps the inexact flag clear, at 87 ns a call in MinGW's library (rint: 3 ns).
+    // alike but keeps the inexact flag clear, far slower in MinGW's library.
     const double rounded = std::rint(value);
     constexpr double lowest = std::numeric_limits<Integer>::min();
     constexpr double highest = std::numeric_limits<Integer>::max();
@@ -38,13 +38,10 @@ template <typename Integer> Integer roundTo(double value, const char* typeName) 
 }
 
 std::string_view trimBlanks(std::string_view text) {
-    // By hand: find_first_not_of calls memchr for every character of a one-digit label.
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 } // namespace
@@ -89,6 +86,7 @@ double parseDecimal(std::string_view text) {
     }
     // A short run of digits, as a label holding an index has, needs none of from_chars' work;
     // below 10^15 every such number is a double exactly, as from_chars would give it.
+    // Kept by hand: without it drawing_bench's PaintCell misses its target (1.5) under Wine.
     if (!number.empty() && number.size() <= 15 &&
         std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         int64_t whole = 0;

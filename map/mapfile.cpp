@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "map/mapfile.h"
 
+#include "map/mapfile_detail.h"
 #include "map/nativefile.h"
 #include "map/outsidetext.h"
 #include "map/tilemap.h"
@@ -87,7 +88,7 @@ public:
     LineReader(ByteSource& in, const std::string& fileName)
         : mIn(in)
         , mFileName(fileName)
-        , mChunk(kReadChunkBytes) {}
+        , mChunk(detail::kReadChunkBytes) {}
 
     // Reads line row; false when the stream ended before the line started.
     bool readLine(int32_t row);
@@ -176,7 +177,7 @@ MapFileError cellWithoutCharacter(const std::string& fileName, int32_t column, i
 
 // Hands the reader the bytes of a file, at most limit of them; a read error or a file that goes
 // on past the limit is noted for the message. Not a stream buffer: making the first of those sets
-// up the C++ library's locales, some hundreds of KiB of memory at start-up.
+// up the C++ library's locales, memory the start-up benchmark's target has no room for.
 class FileSource final : public ByteSource {
 public:
     FileSource(detail::InputFile& file, std::uint64_t limit)
@@ -243,6 +244,25 @@ void readLines(ByteSource& in, TileMap& map, const std::string& fileName) {
     }
 }
 
+// The kMapFileBytes bytes of a map file for map. Throws MapFileError, naming fileName and the
+// cell, when a cell's value plus 64 lies outside 0..255.
+std::string mapFileBytes(const TileMap& map, const std::string& fileName) {
+    std::string bytes;
+    bytes.reserve(kMapFileBytes);
+    for (int32_t row = 0; row < kMapCells; ++row) {
+        for (int32_t column = 0; column < kMapCells; ++column) {
+            const int32_t value = map.cell(column, row);
+            const auto character = characterForCell(value);
+            if (!character) {
+                throw cellWithoutCharacter(fileName, column, row, value);
+            }
+            bytes += *character;
+        }
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::string detail::pathText(const std::filesystem::path& path) {
@@ -262,7 +282,7 @@ MapFileError::MapFileError(const std::string& message, int32_t row, int32_t colu
     , mRow(row)
     , mColumn(column) {}
 
-void readMap(std::istream& in, TileMap& map, const std::string& fileName) {
+void detail::readMap(std::istream& in, TileMap& map, const std::string& fileName) {
     if (!in) {
         throw MapFileError(fileName + ": the stream cannot be read");
     }
@@ -311,24 +331,7 @@ std::string byteOrderMarkProblem(const std::filesystem::path& path, int32_t colu
            "byte-order mark";
 }
 
-std::string mapFileBytes(const TileMap& map, const std::string& fileName) {
-    std::string bytes;
-    bytes.reserve(kMapFileBytes);
-    for (int32_t row = 0; row < kMapCells; ++row) {
-        for (int32_t column = 0; column < kMapCells; ++column) {
-            const int32_t value = map.cell(column, row);
-            const auto character = characterForCell(value);
-            if (!character) {
-                throw cellWithoutCharacter(fileName, column, row, value);
-            }
-            bytes += *character;
-        }
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
-void writeMap(std::ostream& out, const TileMap& map, const std::string& fileName) {
+void detail::writeMap(std::ostream& out, const TileMap& map, const std::string& fileName) {
     const std::string bytes = mapFileBytes(map, fileName);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {

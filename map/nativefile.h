@@ -40,7 +40,16 @@ private:
     std::uint64_t mSize = 0;
 };
 
-// Puts bytes in place of the file at path as writeMapFile describes. Throws MapFileError.
+// Puts bytes in place of the file at path so that the file is either left as it was or holds
+// them all: they go to a new file beside it (unnamed until complete where the file system allows,
+// so a killed save leaves nothing), which is synced and then renamed over it. Refuses what a
+// plain open for writing would refuse (a read-only file, unless root) and anything but a regular
+// file or a missing one. A symbolic link stays and the file it leads to is replaced. That file
+// keeps its permission bits, and its owner and group where the process may set them; a new one
+// gets 0666 less the umask. The rename splits hard links: the other names keep the old bytes.
+// Where the folder takes no new file, or lets only the file's owner replace it (a sticky folder
+// such as /tmp), but the file may be written, it is overwritten in place, the one save that is
+// not atomic. Throws MapFileError.
 void replaceFile(const std::filesystem::path& path, std::string_view bytes);
 
 // On by default. Tests turn it off to run the named temporary file that replaceFile falls back to

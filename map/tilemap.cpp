@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "map/tilemap.h"
 
+#include "map/mapfile_detail.h"
 #include "map/tileset.h"
 
 #include <stdexcept>
@@ -36,7 +37,7 @@ void TileMap::setCell(int32_t column, int32_t row, int32_t value) {
     mCells[static_cast<std::size_t>(position(column, row))] = value;
 }
 
-TileMap TileMap::fromRows(const std::array<std::string_view, kMapCells>& rows) {
+TileMap detail::fromRows(const std::array<std::string_view, kMapCells>& rows) {
     TileMap map;
     for (int32_t row = 0; row < kMapCells; ++row) {
         const std::string_view text = rows[static_cast<std::size_t>(row)];
@@ -52,15 +53,15 @@ TileMap TileMap::fromRows(const std::array<std::string_view, kMapCells>& rows) {
     return map;
 }
 
-std::string TileMap::toRows() const {
+std::string detail::toRows(const TileMap& map) {
     std::string text;
     text.reserve(kMapCells * (kMapCells + 1));
     for (int32_t row = 0; row < kMapCells; ++row) {
         for (int32_t column = 0; column < kMapCells; ++column) {
-            const auto character = characterForCell(cell(column, row));
+            const auto character = characterForCell(map.cell(column, row));
             if (!character) {
                 throw std::range_error(cellName(column, row) + " holds " +
-                                       std::to_string(cell(column, row)) +
+                                       std::to_string(map.cell(column, row)) +
                                        ", which has no map file character");
             }
             text += *character;

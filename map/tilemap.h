@@ -5,8 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace tilemap {
 
@@ -25,14 +23,6 @@ public:
 
     // Where (column, row) is stored: columns vary fastest, so (3, 1) is 24 and (1, 3) is 64.
     static int32_t position(int32_t column, int32_t row);
-
-    // Builds a map from 21 rows of 21 map file characters ('@' sand, 'A' grass, ...), for
-    // tests and tools. Throws std::invalid_argument when a row has another length.
-    static TileMap fromRows(const std::array<std::string_view, kMapCells>& rows);
-
-    // The map as 21 lines of 21 map file characters, each line ending in '\n'.
-    // Throws std::range_error for a cell that has no character.
-    std::string toRows() const;
 
     bool operator==(const TileMap&) const = default;
 

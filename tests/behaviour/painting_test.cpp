@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "support/casename.h"
 
+#include "map/mapfile_detail.h"
 #include "winlayer/pointerpath.h"
 
 #include <cmath>
@@ -294,7 +295,7 @@ TEST_F(PaintingHandlers, EventSequencesPaintTheCellsThePointerEnters) {
                 if (d.tile == 5)
                     paintDraws.push_back(d);
             EXPECT_EQ(paintDraws, expectedDraws);
-            EXPECT_EQ(probe->map().toRows(), expectedMap.toRows());
+            EXPECT_EQ(tilemap::detail::toRows(probe->map()), tilemap::detail::toRows(expectedMap));
         }
     }
 }

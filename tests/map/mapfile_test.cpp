@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "map/mapfile.h"
+#include "map/mapfile_detail.h"
 
 #include "map/nativefile.h"
 #include "map/tilemap.h"
@@ -90,7 +91,7 @@ TEST_P(ReadMapFile, ReplacesTheCellsBeforeTheFirstMissingOne) {
             EXPECT_EQ(error.column(), c.errorColumn());
         }
     }
-    EXPECT_EQ(map.toRows(), c.expectedMap(kUntouched).toRows());
+    EXPECT_EQ(detail::toRows(map), detail::toRows(c.expectedMap(kUntouched)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadMapFile, testing::ValuesIn(test::mapFileCases(sampleLines())),
@@ -101,28 +102,28 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadMapFile, testing::ValuesIn(test::mapFileCase
 TEST(ReadMap, StopsPartWayThroughTheShortLine) {
     std::istringstream in(crLf(replaced(sampleLines(), 4, "GG@")));
     TileMap map = untouchedMap();
-    EXPECT_THROW(readMap(in, map, "MyMap.txt"), MapFileError);
-    EXPECT_EQ(map.toRows(), "GGGGGGGGGGGGGGGGGGGGG\n"
-                            "GGGGGGGGGGGGGGGGGHGGG\n"
-                            "GGG@@@@@@@@@@@@@@@GGG\n"
-                            "GG@@AAAAAAAAAAAAA@@GG\n"
-                            "GG@~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n"
-                            "~~~~~~~~~~~~~~~~~~~~~\n");
+    EXPECT_THROW(detail::readMap(in, map, "MyMap.txt"), MapFileError);
+    EXPECT_EQ(detail::toRows(map), "GGGGGGGGGGGGGGGGGGGGG\n"
+                                   "GGGGGGGGGGGGGGGGGHGGG\n"
+                                   "GGG@@@@@@@@@@@@@@@GGG\n"
+                                   "GG@@AAAAAAAAAAAAA@@GG\n"
+                                   "GG@~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n"
+                                   "~~~~~~~~~~~~~~~~~~~~~\n");
 }
 
 // Hands out its bytes, then fails the way a disk read error does.
@@ -143,12 +144,12 @@ private:
 TEST(ReadMap, ReportsReadErrorsAsSuchNotAsTheEndOfTheFile) {
     // The error strikes after the first chunk, in the middle of the sixth line.
     std::string bytes = crLf(firstLines(sampleLines(), 5));
-    bytes.resize(kReadChunkBytes, 'G');
+    bytes.resize(detail::kReadChunkBytes, 'G');
     FailingBuffer buffer(bytes);
     std::istream in(&buffer);
     TileMap map = untouchedMap();
     try {
-        readMap(in, map, "MyMap.txt");
+        detail::readMap(in, map, "MyMap.txt");
         FAIL() << "the read error went unnoticed";
     } catch (const MapFileError& error) {
         EXPECT_TRUE(
@@ -157,14 +158,14 @@ TEST(ReadMap, ReportsReadErrorsAsSuchNotAsTheEndOfTheFile) {
         EXPECT_EQ(error.column(), 0);
     }
     MapFileCase complete{"", Place::File, {}, sampleLines(), 5, 0, {}, {}, {}};
-    EXPECT_EQ(map.toRows(), complete.expectedMap(kUntouched).toRows());
+    EXPECT_EQ(detail::toRows(map), detail::toRows(complete.expectedMap(kUntouched)));
 
     // std::ifstream opens a directory on Linux; reading it must fail the same way.
     const TempDir dir;
     std::ifstream directory(dir.path(), std::ios::binary);
     if (directory.is_open()) {
         TileMap unchanged = untouchedMap();
-        EXPECT_THROW(readMap(directory, unchanged, dir.path().string()), MapFileError);
+        EXPECT_THROW(detail::readMap(directory, unchanged, dir.path().string()), MapFileError);
         EXPECT_EQ(unchanged, untouchedMap());
     }
 }
@@ -230,7 +231,8 @@ TEST(LoadMapFile, APipeSwappedInNeverBlocks) {
         TileMap readBack;
         try {
             loadMapFile(readBack, map);
-            EXPECT_EQ(readBack.toRows(), TileMap::fromRows(test::kSampleRows).toRows());
+            EXPECT_EQ(detail::toRows(readBack),
+                      detail::toRows(detail::fromRows(test::kSampleRows)));
             ++loaded;
         } catch (const MapFileError& error) {
             EXPECT_EQ(std::string(error.what()), "cannot open " + detail::pathText(map) +
@@ -256,20 +258,20 @@ TileMap printableMap() {
 
 TEST(WriteMap, WritesEveryRowWithCrLf) {
     std::ostringstream out;
-    writeMap(out, TileMap::fromRows(test::kSampleRows), "MyMap.txt");
+    detail::writeMap(out, detail::fromRows(test::kSampleRows), "MyMap.txt");
     EXPECT_EQ(out.str(), crLf(sampleLines()));
     EXPECT_EQ(out.str().size(), 483u);
 }
 
 TEST(WriteMap, WrittenMapsReadBackUnchanged) {
-    for (const TileMap& map : {TileMap::fromRows(test::kSampleRows), printableMap()}) {
-        SCOPED_TRACE(map.toRows());
+    for (const TileMap& map : {detail::fromRows(test::kSampleRows), printableMap()}) {
+        SCOPED_TRACE(detail::toRows(map));
         std::stringstream file;
-        writeMap(file, map, "MyMap.txt");
+        detail::writeMap(file, map, "MyMap.txt");
         EXPECT_EQ(file.str().size(), kMapFileBytes);
         TileMap readBack = untouchedMap();
-        readMap(file, readBack, "MyMap.txt");
-        EXPECT_EQ(readBack.toRows(), map.toRows());
+        detail::readMap(file, readBack, "MyMap.txt");
+        EXPECT_EQ(detail::toRows(readBack), detail::toRows(map));
     }
 }
 
@@ -287,11 +289,11 @@ TEST(WriteMap, RefusesCellsWithoutACharacter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        TileMap map = TileMap::fromRows(test::kSampleRows);
+        TileMap map = detail::fromRows(test::kSampleRows);
         map.setCell(c.column, c.row, c.value);
         std::ostringstream out;
         try {
-            writeMap(out, map, "MyMap.txt");
+            detail::writeMap(out, map, "MyMap.txt");
             ADD_FAILURE() << "no error";
         } catch (const MapFileError& error) {
             EXPECT_TRUE(contains(error.what(), "MyMap.txt: "));
@@ -307,7 +309,7 @@ TEST(WriteMap, RefusesCellsWithoutACharacter) {
 TEST(WriteMap, ReportsAFailingStream) {
     std::ostringstream out;
     out.setstate(std::ios::badbit);
-    EXPECT_THROW(writeMap(out, TileMap(), "MyMap.txt"), MapFileError);
+    EXPECT_THROW(detail::writeMap(out, TileMap(), "MyMap.txt"), MapFileError);
 }
 
 const std::string kUnreadable = "(unreadable)";
@@ -648,7 +650,7 @@ protected:
 
     TempDir mDir;
     mode_t mOldMask = 0;
-    const TileMap mMap = TileMap::fromRows(test::kSampleRows);
+    const TileMap mMap = detail::fromRows(test::kSampleRows);
 };
 
 TEST_P(WriteMapFile, SavesWhatAPlainWriteWouldAndChangesNothingElse) {
@@ -700,7 +702,7 @@ TEST(WriteMapFileCell, CellWithoutACharacterLeavesTheFileAlone) {
     const TempDir dir;
     oldMap(dir.path() / "MyMap.txt", fs::perms(0600));
     const Snapshot before = snapshot(dir.path());
-    TileMap map = TileMap::fromRows(test::kSampleRows);
+    TileMap map = detail::fromRows(test::kSampleRows);
     map.setCell(5, 5, 300);
     try {
         writeMapFile(map, dir.path() / "MyMap.txt");
@@ -730,7 +732,7 @@ TEST(WriteMapFileUmask, OtherThreadsFilesKeepTheirMode) {
             ::unlink(probe.c_str());
         }
     });
-    const TileMap map = TileMap::fromRows(test::kSampleRows);
+    const TileMap map = detail::fromRows(test::kSampleRows);
     for (int save = 0; save < 500; ++save) {
         fs::remove(dir.path() / "MyMap.txt");
         writeMapFile(map, dir.path() / "MyMap.txt");
@@ -776,7 +778,7 @@ TEST(SaveByAnotherUser, FileStaysItsOwnersWrittenInPlace) {
         expected["MyMap.txt"].content = crLf(sampleLines());
         const int status = runAs(c.saver, c.saver, [&] {
             try {
-                writeMapFile(TileMap::fromRows(test::kSampleRows), dir.path() / "MyMap.txt");
+                writeMapFile(detail::fromRows(test::kSampleRows), dir.path() / "MyMap.txt");
                 return true;
             } catch (...) {
                 return false;
@@ -807,7 +809,7 @@ TEST(SaveWithoutExtendedAttributes, IsAtomicAsUsual) {
     } unmount{folder};
     fs::permissions(dir.path(), fs::perms(0755));
     fs::permissions(folder, fs::perms(0777));
-    const TileMap map = TileMap::fromRows(test::kSampleRows);
+    const TileMap map = detail::fromRows(test::kSampleRows);
     for (const TemporaryFiles files : {TemporaryFiles::Unnamed, TemporaryFiles::Named}) {
         for (const uid_t saver : {uid_t{0}, uid_t{65534}}) {
             SCOPED_TRACE(nameOf(files) + " as " + std::to_string(saver));
@@ -853,7 +855,7 @@ TEST_P(KilledSave, LeavesTheOldFile) {
         ::setrlimit(RLIMIT_FSIZE, &size);
         detail::setUnnamedTemporaryFiles(GetParam() == TemporaryFiles::Unnamed);
         try {
-            writeMapFile(TileMap::fromRows(test::kSampleRows), dir.path() / "MyMap.txt");
+            writeMapFile(detail::fromRows(test::kSampleRows), dir.path() / "MyMap.txt");
         } catch (...) {
         }
         ::_exit(0);

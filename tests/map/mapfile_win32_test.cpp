@@ -2,6 +2,7 @@
 // Reading and saving map files on Windows: UTF-16 names, what a save keeps and refuses, and that a
 // failed save leaves the folder as it was. (The format itself is tested in mapfile_test.cpp.)
 #include "map/mapfile.h"
+#include "map/mapfile_detail.h"
 
 #include "map/nativefile.h"
 #include "map/tilemap.h"
@@ -67,7 +68,7 @@ protected:
     }
 
     TempDir mDir;
-    const TileMap mMap = TileMap::fromRows(test::kSampleRows);
+    const TileMap mMap = detail::fromRows(test::kSampleRows);
 };
 
 // Names outside the code page reach the system as UTF-16, and messages show them as UTF-8.
@@ -174,7 +175,7 @@ TEST_F(MapFileOnWindows, LoadRefusesWhatIsNoMapFile) {
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());
-        TileMap map = TileMap::fromRows(test::kSampleRows);
+        TileMap map = detail::fromRows(test::kSampleRows);
         try {
             loadMapFile(map, c.path);
             ADD_FAILURE() << "no error";
@@ -183,7 +184,7 @@ TEST_F(MapFileOnWindows, LoadRefusesWhatIsNoMapFile) {
                                                    " for reading: " + std::string(c.reason)));
             EXPECT_EQ(error.row(), -1);
         }
-        EXPECT_EQ(map, TileMap::fromRows(test::kSampleRows));
+        EXPECT_EQ(map, detail::fromRows(test::kSampleRows));
     }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "map/tilemap.h"
 
+#include "map/mapfile_detail.h"
+
 #include "support/mapfiles.h"
 
 #include <gtest/gtest.h>
@@ -47,27 +49,27 @@ TEST(TileMap, SetCellChangesOnlyThatCell) {
     map.setCell(3, 1, 2);
     map.setCell(1, 3, 8);
     map.setCell(20, 20, 7);
-    EXPECT_EQ(map.toRows(), "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@B@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@H@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@@\n"
-                            "@@@@@@@@@@@@@@@@@@@@G\n");
+    EXPECT_EQ(detail::toRows(map), "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@B@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@H@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@@\n"
+                                   "@@@@@@@@@@@@@@@@@@@@G\n");
 }
 
 TEST(TileMap, KeepsValuesOutsideTheTileSet) {
@@ -106,18 +108,18 @@ TEST(TileMap, RejectsIndexesOutsideTheMap) {
 }
 
 TEST(TileMap, ConvertsToAndFromRows) {
-    const TileMap map = TileMap::fromRows(test::kSampleRows);
+    const TileMap map = detail::fromRows(test::kSampleRows);
     EXPECT_EQ(map.cell(17, 1), 8);
     EXPECT_EQ(map.cell(1, 17), 7);
-    EXPECT_EQ(map.toRows(), joinedRows(test::kSampleRows));
+    EXPECT_EQ(detail::toRows(map), joinedRows(test::kSampleRows));
 
     auto rows = test::kSampleRows;
     rows[5] = "GG@AAFAAAAFAAAAFAA@G";
-    EXPECT_THROW(TileMap::fromRows(rows), std::invalid_argument);
+    EXPECT_THROW(detail::fromRows(rows), std::invalid_argument);
 
     TileMap unwritable;
     unwritable.setCell(4, 2, 192);
-    EXPECT_THROW(unwritable.toRows(), std::range_error);
+    EXPECT_THROW(detail::toRows(unwritable), std::range_error);
 }
 
 } // namespace

@@ -41,6 +41,7 @@ public:
         // it. (Qt's test events keep the buttons down from one window to the next.)
         driver::place(*form, 0, 0);
         driver::place(*palette, 1100, 0);
+        driver::parkPointer();
         driver::activate(*form);
         for (const auto button :
              {driver::Button::Left, driver::Button::Right, driver::Button::Middle})

@@ -98,6 +98,10 @@ void activate(winlayer::Form& form);
 // Puts the form's window with its top-left corner at (x, y) on the screen, as a user's drag of
 // its caption does.
 void place(winlayer::Form& form, int x, int y);
+// Puts the system's own pointer where no test window lies (the screen's bottom-right corner), so
+// that the moves the system makes up itself, when a window appears under it or a captured
+// pointer is let go, reach no form: the driver's presses and moves carry their own positions.
+void parkPointer();
 
 // A bare window of the map window's kind (a client of the given size with a scroll bar right of
 // it and one below) showing the top-left part of an image, of its client's size, the platform's

@@ -207,6 +207,10 @@ void place(winlayer::Form& form, int x, int y) {
     settle();
 }
 
+void parkPointer() {
+    // Qt's test events carry their own positions; the offscreen platform's pointer makes none up.
+}
+
 // A window of the map window's kind: the drawn area with a scroll bar right of it and one below.
 struct BlitWindow::Platform {
     struct Canvas final : QWidget {

@@ -283,6 +283,13 @@ void place(winlayer::Form& form, int x, int y) {
     settle();
 }
 
+void parkPointer() {
+    // The pointer of the desktop is where the last program on it left it, over our windows
+    // perhaps.
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    settle();
+}
+
 struct BlitWindow::Platform {
     HWND window = nullptr;
     HDC memory = nullptr;

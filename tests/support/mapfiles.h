@@ -5,6 +5,7 @@
 
 #include "map/geometry.h"
 #include "map/mapfile.h"
+#include "map/mapfile_detail.h"
 #include "map/tilemap.h"
 #include "map/tileset.h"
 
@@ -252,7 +253,8 @@ inline std::vector<MapFileCase> mapFileCases(const Lines& rows) {
     for (std::string& line : longer)
         line += "XYZW";
     // The CR of this first line is the last byte of the first chunk.
-    const Lines chunkLine = replaced(rows, 0, rows[0] + std::string(kReadChunkBytes - 22, 'x'));
+    const Lines chunkLine =
+        replaced(rows, 0, rows[0] + std::string(detail::kReadChunkBytes - 22, 'x'));
     Lines lfCr = rows;
     lfCr.insert(lfCr.begin() + 1, "");
     const Lines highBytes = withCharacter(

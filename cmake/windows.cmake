@@ -94,7 +94,7 @@ if(TILEMAP_BUILD_TESTS)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(${TILEMAP_GOOGLETEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     # RapidCheck for the model runs, from Debian's source package (tools/setup.sh unpacks it).
-    find_path(TILEMAP_RAPIDCHECK_SOURCE_DIR NAMES include/rapidcheck.h
+    find_path(TILEMAP_RAPIDCHECK_SOURCE_DIR NAMES src/Check.cpp
               PATHS /usr/src/rapidcheck NO_CMAKE_FIND_ROOT_PATH
               DOC "RapidCheck's source folder (the one with its top CMakeLists.txt)")
     if(NOT TILEMAP_RAPIDCHECK_SOURCE_DIR)

@@ -13,12 +13,16 @@
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -283,6 +287,59 @@ std::string Session::differences(const model::Editor& m) {
 
 long long gActionsChecked = 0;
 
+// A hang ends the run as a failure that names its seed and the action: no action takes seconds,
+// so one that has not come back within 5 s will not.
+class Watchdog {
+public:
+    explicit Watchdog(unsigned long long seed)
+        : mSeed(seed)
+        , mThread([this] { watch(); }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mMutex);
+            mDone = true;
+        }
+        mWake.notify_one();
+        mThread.join();
+    }
+    static Watchdog* current;
+    void started(const Step& step) {
+        const std::lock_guard lock(mMutex);
+        mStep = step;
+        mSince = Clock::now();
+        mRunning = true;
+    }
+    void finished() {
+        const std::lock_guard lock(mMutex);
+        mRunning = false;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void watch() {
+        std::unique_lock lock(mMutex);
+        while (!mWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return mDone; })) {
+            if (mRunning && Clock::now() - mSince > std::chrono::seconds(5)) {
+                std::fprintf(stderr,
+                             "model runs: action %lld, %s, gave no answer within 5 s; replay "
+                             "with TILEMAP_RANDOM_SEED=%llu\n",
+                             gActionsChecked + 1, rowOf(mStep).c_str(), mSeed);
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        }
+    }
+    unsigned long long mSeed;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    Step mStep{};
+    Clock::time_point mSince;
+    bool mRunning = false;
+    bool mDone = false;
+    std::thread mThread;
+};
+Watchdog* Watchdog::current = nullptr;
+
 // One action as a RapidCheck command: generated from the model's state, taken by the user on the
 // real windows, then everything compared with the model.
 struct Action final : rc::state::Command<model::Editor, Session> {
@@ -294,7 +351,11 @@ struct Action final : rc::state::Command<model::Editor, Session> {
     void run(const model::Editor& m, Session& session) const override {
         model::Editor after = m;
         model::apply(after, step);
+        if (Watchdog::current)
+            Watchdog::current->started(step);
         session.take(m, step);
+        if (Watchdog::current)
+            Watchdog::current->finished();
         ++gActionsChecked;
         const std::string differing = session.differences(after);
         if (!differing.empty())
@@ -347,12 +408,15 @@ TEST(ModelRuns, EveryStepShowsWhatTheModelSays) {
     ::setenv("RC_PARAMS", params.c_str(), 1);
 #endif
     std::printf("model runs: seed %llu, %d runs of up to %d actions\n", seed, runs, actions);
+    Watchdog watchdog(seed);
+    Watchdog::current = &watchdog;
     const bool passed = rc::check("every step as the model says", [] {
         Session session;
         rc::state::check(startingEditor(), session, [](const model::Editor& m) {
             return rc::state::gen::execOneOfWithArgs<Action>()(m);
         });
     });
+    Watchdog::current = nullptr;
     std::printf("model runs: %lld actions checked (seed %llu)\n", gActionsChecked, seed);
     EXPECT_TRUE(passed) << "replay with TILEMAP_RANDOM_SEED=" << seed
                         << "; the shrunk sequence above is a row for kReplays";

@@ -24,9 +24,6 @@ from pathlib import Path
 NOT_NAMES = {
     "X::Native": "a placeholder for any control's class",
     ".cpp": "a file ending, not a file",
-    # Stale, not an exception: winlayer/win32/window.cpp scales with StretchDIBits. Kept out only
-    # until docs/backends.md is rewritten; take it out then.
-    "StretchBlt": "docs/backends.md still names it for showKept",
 }
 FILE_ENDINGS = (".h", ".cpp", ".cmake", ".py", ".sh", ".md", ".in", ".txt", ".rc", ".bmp", ".scd", ".json")
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")

@@ -93,13 +93,17 @@ struct Editor {
     // A move records the cell under the pointer; while painting, a move into another cell than
     // the recorded one paints it first. With a button down, a move further than a pixel from the
     // last position the window heard of goes there along the straight line, in even steps of at
-    // most a pixel, each a move of its own: a quick drag paints every cell it crosses.
+    // most a pixel, each a move of its own: a quick drag paints every cell it crosses. The k-th
+    // of n steps is the fraction k / n of the way: a step that lands on a half pixel at a cell's
+    // corner is rounded as that fraction of the way gives it, to the last bit.
     void move(int x, int y) {
         const double dx = x - pointerX, dy = y - pointerY;
         const double length = std::hypot(dx, dy);
         const int steps = anyHeld() && length > 1 ? static_cast<int>(std::ceil(length)) : 1;
-        for (int step = 1; step < steps; ++step)
-            moveOnce(pointerX + dx * step / steps, pointerY + dy * step / steps);
+        for (int step = 1; step < steps; ++step) {
+            const double fraction = double(step) / steps;
+            moveOnce(pointerX + dx * fraction, pointerY + dy * fraction);
+        }
         moveOnce(x, y);
         pointerX = x;
         pointerY = y;

@@ -423,10 +423,12 @@ TEST(ModelRuns, EveryStepShowsWhatTheModelSays) {
 }
 
 // Shrunk sequences kept as rows, each run through the same comparison: a jump across a narrowed
-// window paints every cell on the way; an arrow click after a drag of the scroll box.
+// window paints every cell on the way; an arrow click after a drag of the scroll box; a drag from
+// above the client to below it whose path passes a cell's corner on half pixels.
 const std::vector<std::vector<Step>> kReplays = {
     {{Do::Move, 10, 10}, {Do::Press, 0, 0}, {Do::Resize, 300, 200}, {Do::Move, 330, 10}},
     {{Do::Thumb, 0, 195}, {Do::Arrow, 0, 0}},
+    {{Do::Press, 0, 0}, {Do::Move, 526, -119}, {Do::Move, 435, 490}},
 };
 
 TEST(ModelReplays, EachStepShowsWhatTheModelSays) {

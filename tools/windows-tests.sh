@@ -63,7 +63,26 @@ stage() {
         "$root/cmake/wine-run.sh" "$prefix" "$arch" "$build/tests/win32/holddesktop.exe" \
             </dev/null >/dev/null 2>&1 &
     done
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
+    local log status=0
+    log=$(mktemp)
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120 2>&1 | tee "$log" ||
+        status=$?
+    ((status)) || { rm -f "$log"; return 0; }
+    # Wine's loader now and then dies of a segmentation fault of its own as a test program that
+    # has passed ends (seen on loaded machines, the program's output complete): a fault of the
+    # Windows program itself ends it with an exception code, never with the host's signal. When
+    # such crashes are all that failed, those tests run once more, and must pass then.
+    local failed crashed
+    failed=$(sed -n '/^The following tests FAILED:/,$p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' || true)
+    crashed=$(grep -E ' \(SEGFAULT\)$' <<<"$failed" | sed -E 's/^[[:space:]]+[0-9]+ - (.*) \(SEGFAULT\)$/\1/' || true)
+    rm -f "$log"
+    if [ -z "$crashed" ] || [ "$(wc -l <<<"$failed")" != "$(wc -l <<<"$crashed")" ]; then
+        return "$status"
+    fi
+    echo "== Wine's loader crashed in $(wc -l <<<"$crashed") test(s), and nothing else failed; once more:"
+    local names
+    names=$(sed 's/[][\.*^$()+?{}|]/\\&/g' <<<"$crashed" | paste -sd '|')
+    ctest --test-dir "$build" --output-on-failure --timeout 120 -R "^($names)\$"
 }
 
 pids=()

@@ -15,7 +15,7 @@ if(TILEMAP_WINDOWS_BITS EQUAL 64)
     set(TILEMAP_WINDOWS_ARCH_NOTE_END "on 32-bit and 64-bit Windows alike.")
 else()
     set(TILEMAP_WINDOWS_ARCH_NOTE "This is the 32-bit program: it runs on 32-bit and 64-bit Windows")
-    set(TILEMAP_WINDOWS_ARCH_NOTE_END "alike.")
+    set(TILEMAP_WINDOWS_ARCH_NOTE_END "alike, on a processor with SSE2.")
 endif()
 
 # README.txt and LICENSE.txt with Windows' line ends, as Notepad before Windows 10 needs them.

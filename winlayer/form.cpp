@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/form.h"
 
+#include "winlayer/backend.h"
 #include "winlayer/handler.h"
 #include "winlayer/runtime_p.h"
 

@@ -70,8 +70,9 @@ enum ModifierKey : int { ShiftKey = 1, ControlKey = 2, AltKey = 4 };
 // merged away, and the path between two reported positions is delivered as moves at most one
 // pixel apart, ending at the reported position. With no button held moves arrive as reported.
 //
-// The backend defines the constructor, the destructor and the members marked below; the rest is
-// shared (winlayer/form.cpp). Events reach the handlers through detail::FormEvents.
+// The backend defines the constructor, the destructor and the members marked below (the contract:
+// winlayer/backend.h); the rest is shared (winlayer/form.cpp). Events reach the handlers through
+// detail::FormEvents.
 class Form {
 public:
     explicit Form(const FormDefinition& definition); // backend

@@ -31,9 +31,6 @@ struct Picture::Data {
 
 namespace detail {
 
-// Decodes a picture embedded in the program (backend); throws std::runtime_error if it cannot.
-Picture::Data decodeResource(const std::string& name);
-
 // Client pixels, left and top inclusive, right and bottom exclusive.
 struct PixelRect {
     int left = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/picture.h"
 
+#include "winlayer/backend.h"
 #include "winlayer/framebuffer_p.h"
 
 #include <map>

@@ -104,13 +104,5 @@ private:
     }
 };
 
-// Provided by the backend.
-// After the outermost handler returns: shows on screen what the handlers drew.
-void finishDrawing(bool handlerFailed);
-// Ends the event loop of Application::run with status.
-void quitEvents(int status);
-// Shows an error to the user in a box: modal for a fatal error, non-modal for a notice.
-void showErrorBox(Severity severity, const std::string& text);
-
 } // namespace detail
 } // namespace winlayer

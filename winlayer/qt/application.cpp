@@ -1,13 +1,23 @@
 // SPDX-License-Identifier: MIT
-// The Qt 6 Widgets backend of the windowing layer (what it defines: docs/backends.md).
-// Implements: Application (the QApplication, the identity, the event loop), showErrorBox, here;
-// Form and its client area, finishDrawing, quitEvents (form.cpp); Label (label.cpp);
-// decodeResource (picture.cpp); owned tool windows (desktop.cpp); notices (notice.cpp); the
-// start-up lockdown (lockdown.cpp); the application's accessible name (accessibility.cpp).
-// Not here: executableDirectory (winlayer/linux/), the pointer entries and path
-// (FormEvents, winlayer/runtime_p.h) and the framebuffer (shared).
+// The Qt 6 Widgets backend (the contract: winlayer/backend.h; its list: backend_p.h; the walk
+// through it: docs/backends.md).
+// Implemented:
+// - application and loop: Application, runEvents, showErrorBox here; quitEvents (form.cpp).
+// - window: Form and its client area (form.cpp), owned tool windows (desktop.cpp), Label
+//   (label.cpp).
+// - client pixels: the client's FramebufferView in plain memory, drawOnClient, finishDrawing
+//   (form.cpp); decodeResource (picture.cpp).
+// - pointer and keys in: ClientArea's events to FormEvents, moves unmerged (form.cpp).
+// - the controls: Sorvane's bars (sorvane/qt/sorvane.cpp), Plinket (plinket/qt/plinket.cpp).
+// - message boxes: the notices (notice.cpp).
+// - beside the contract: the start-up lockdown (lockdown.cpp), the application's accessible name
+//   (accessibility.cpp).
+// Not implemented: the optional AllocatePixels (Qt shows a QImage over plain memory).
+// Not here: executableDirectory (winlayer/linux/), the pointer entries and path (FormEvents,
+// winlayer/runtime_p.h) and the framebuffer (shared).
 #include "winlayer/application.h"
 
+#include "winlayer/backend.h"
 #include "winlayer/qt/desktop_p.h"
 #include "winlayer/qt/lockdown_p.h"
 #include "winlayer/qt/native_p.h"

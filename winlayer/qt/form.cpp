@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/form.h"
 
+#include "winlayer/backend.h"
 #include "winlayer/qt/desktop_p.h"
 #include "winlayer/qt/native_p.h"
 #include "winlayer/runtime_p.h"

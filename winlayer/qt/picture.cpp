@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "winlayer/backend.h"
 #include "winlayer/framebuffer_p.h"
 #include "winlayer/qt/native_p.h"
 

@@ -1,14 +1,26 @@
 // SPDX-License-Identifier: MIT
-// The Win32 backend of the windowing layer (what it defines: docs/backends.md).
-// Implements: Application (the message loop, executableDirectory), showErrorBox, here; Form and
-// its window, finishDrawing, quitEvents (form.cpp); Label (label.cpp); decodeResource
-// (picture.cpp); tool windows' activation (desktop.cpp); notices (notice.cpp); the one window
-// procedure and the helpers of native_p.h (window.cpp); the merged moves (movehistory.cpp); the
-// private window messages (messages_p.h).
+// The Win32 backend (the contract: winlayer/backend.h; its list: backend_p.h; the walk through
+// it: docs/backends.md).
+// Implemented:
+// - application and loop: Application, the message loop, executableDirectory, showErrorBox
+//   here; quitEvents (form.cpp).
+// - window: Form and its window (form.cpp), tool windows' activation (desktop.cpp), Label
+//   (label.cpp); the one window procedure and the helpers of native_p.h (window.cpp); the
+//   private window messages (messages_p.h).
+// - client pixels: the client's FramebufferView in a DIB section (its AllocatePixels),
+//   drawOnClient, finishDrawing (form.cpp), shown by showFramebuffer (window.cpp);
+//   decodeResource (picture.cpp).
+// - pointer and keys in: the window's messages to FormEvents (form.cpp), with the moves Windows
+//   merged (movehistory.cpp).
+// - the controls: Sorvane's bars (sorvane/win32/sorvane.cpp), Plinket
+//   (plinket/win32/plinket.cpp).
+// - message boxes: the notices (notice.cpp).
+// Not implemented: nothing of the contract.
 // Not here: the pointer entries and path (FormEvents, winlayer/runtime_p.h) and the framebuffer
 // (shared).
 #include "winlayer/application.h"
 
+#include "winlayer/backend.h"
 #include "winlayer/runtime_p.h"
 #include "winlayer/win32/native_p.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/form.h"
 
+#include "winlayer/backend.h"
 #include "winlayer/runtime_p.h"
 #include "winlayer/win32/messages_p.h"
 #include "winlayer/win32/native_p.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/picture.h"
 
+#include "winlayer/backend.h"
 #include "winlayer/win32/native_p.h"
 
 #include <cstring>

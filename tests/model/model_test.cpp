@@ -479,10 +479,11 @@ constexpr int kLongActions = 3000;
 // The memory is read after the warm-up (the caches of the toolkit and of the fonts filled, the
 // largest client met) and at the end.
 constexpr int kWarmUp = 1000;
-// The growth allowed: the heap in use grows by some 70 KiB over 10,000 actions after the warm-up
-// (the toolkit's own bookkeeping), so 256 KiB shows a leak of a block of 128 bytes an action over
-// the 2,000 actions of the test command, and of a few bytes an action over 100,000.
-constexpr long kGrowthKib = 256;
+// The growth allowed: the heap in use grows by some 20 KiB in the first thousands of actions
+// after the warm-up and by under 2 bytes an action after that (the toolkit's own bookkeeping), so
+// 64 KiB and 4 bytes an action show a leak of one small block in every few actions.
+constexpr long kGrowthKib = 64;
+constexpr long kGrowthBytesPerAction = 4;
 
 TEST(ModelLongRun, EveryStepShowsWhatTheModelSaysAndMemoryStaysFlat) {
     const char* seedText = std::getenv("TILEMAP_RANDOM_SEED");
@@ -539,7 +540,7 @@ TEST(ModelLongRun, EveryStepShowsWhatTheModelSaysAndMemoryStaysFlat) {
 #ifndef __SANITIZE_ADDRESS__
     // (The address sanitizer holds freed memory back for a while: its leaks are its own check's.)
     if (warm > 0 && end > 0) {
-        EXPECT_LE(end - warm, kGrowthKib)
+        EXPECT_LE(end - warm, kGrowthKib + (actions - kWarmUp) * kGrowthBytesPerAction / 1024)
             << "memory grew from " << warm << " KiB after " << kWarmUp << " actions to " << end
             << " KiB after " << actions << " (seed " << seed << ")";
     }

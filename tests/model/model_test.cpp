@@ -3,7 +3,8 @@
 // (model.h): the cells, the offsets, the bars, the pointer state, the palette's label, looks and
 // focus, and every client pixel. A failing run is shrunk by RapidCheck to a shortest sequence,
 // printed as rows for kReplays below. TILEMAP_RANDOM_SEED picks the seed, TILEMAP_RANDOM_ACTIONS
-// the longest run, TILEMAP_RANDOM_RUNS the number of runs.
+// the longest run (and the length of the long run, ModelLongRun), TILEMAP_RANDOM_RUNS the number of
+// runs.
 #include "actions.h"
 
 #include "../behaviour/fixture.h"

@@ -11,6 +11,7 @@
 #include <rapidcheck.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -175,8 +176,27 @@ inline rc::Gen<Step> genStep(const model::Editor& m) {
             return Step{Do::Move, at.first == 0 && at.second == 0 ? 1 : at.first, at.second};
         });
     };
+    // With a button down, a drag through the cell corner nearest the pointer (between the last
+    // pixel of a cell and the first of the next, on both axes), or past it by a pixel or two: the
+    // path cuts the cell beside the corner by a sliver, which it paints only if its points are at
+    // most a pixel apart. From within a pixel of the corner, this is the one-pixel diagonal step
+    // across it, whose middle falls in the third cell there; it is made likelier there.
+    const auto corner = [](int at, int scroll) {
+        return (at + scroll + kTile / 2) / kTile * kTile - scroll;
+    };
+    const int cornerX = corner(m.pointerX, m.scrollX), cornerY = corner(m.pointerY, m.scrollY);
+    const auto through = [](int at, int cornerAt) {
+        return rc::gen::map(rc::gen::element(0, 0, 0, -1, 1, -2, 2),
+                            [at, cornerAt](int off) { return 2 * cornerAt - 1 - at + off; });
+    };
+    const bool atCorner =
+        std::abs(m.pointerX - cornerX + 0.5) < 1 && std::abs(m.pointerY - cornerY + 0.5) < 1;
+    const std::size_t throughWeight = m.anyHeld() ? (atCorner ? 40 : 6) : 0;
     return rc::gen::weightedOneOf<Step>({
         {12, moveTo(nearX, nearY)},
+        {throughWeight, moveTo(through(m.pointerX, cornerX), through(m.pointerY, cornerY))},
+        // To a pixel beside that corner, from where the step above crosses it.
+        {4, moveTo(inRange(cornerX - 1, cornerX + 1), inRange(cornerY - 1, cornerY + 1))},
         {8, moveTo(anyX, anyY)},
         // To a corner of where the pointer can go: with a button down, a jump across the whole
         // client, which paints a diagonal of cells in one move.

@@ -3,7 +3,8 @@
 // (model.h): the cells, the offsets, the bars, the pointer state, the palette's label, looks and
 // focus, and every client pixel. A failing run is shrunk by RapidCheck to a shortest sequence,
 // printed as rows for kReplays below. TILEMAP_RANDOM_SEED picks the seed, TILEMAP_RANDOM_ACTIONS
-// the longest run, TILEMAP_RANDOM_RUNS the number of runs.
+// the longest run (and the length of the long run, ModelLongRun), TILEMAP_RANDOM_RUNS the number of
+// runs.
 #include "actions.h"
 
 #include "../behaviour/fixture.h"
@@ -18,6 +19,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <mutex>
 #include <random>
@@ -147,6 +152,9 @@ private:
 };
 
 void Session::take(const model::Editor& before, const Step& s) {
+    // The pictures drawn are not compared here (the screen is): the fixture's record of them is
+    // let go, or it would grow with the run.
+    drawn.clear();
     const auto button = [](int a) { return static_cast<driver::Button>(a); };
     switch (s.kind) {
     case Do::Move:
@@ -420,6 +428,124 @@ TEST(ModelRuns, EveryStepShowsWhatTheModelSays) {
     std::printf("model runs: %lld actions checked (seed %llu)\n", gActionsChecked, seed);
     EXPECT_TRUE(passed) << "replay with TILEMAP_RANDOM_SEED=" << seed
                         << "; the shrunk sequence above is a row for kReplays";
+}
+
+// A field of the process's status in KiB (Linux), or -1 where it cannot be read.
+long statusKib(const char* format) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    long kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, format, &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib;
+}
+long residentKib() {
+    return statusKib("VmRSS: %ld kB");
+}
+long peakKib() {
+    return statusKib("VmHWM: %ld kB");
+}
+
+// The memory in use with the client at its largest (the size of the client's pictures the program
+// and the toolkit keep varies with it), in KiB: the heap's allocated bytes where the C library
+// tells them, since the resident size also holds what its arenas keep for reuse, which wanders
+// by megabytes with the sizes of the pictures freed; the resident size elsewhere.
+long settledKib(Session& session, model::Editor& m) {
+    const Step largest{Do::Resize, 1000, 1000};
+    session.take(m, largest);
+    model::apply(m, largest);
+    EXPECT_EQ(session.differences(m), "");
+#ifdef __GLIBC__
+    const struct mallinfo2 heap = mallinfo2();
+    return long((heap.uordblks + heap.hblkhd) / 1024);
+#else
+    return residentKib();
+#endif
+}
+
+// One long run: actions drawn one at a time from the same generator and none kept (RapidCheck
+// keeps every action of a run for shrinking, so its runs grow with their length), so that a leak
+// in the program shows as memory that grows. TILEMAP_RANDOM_ACTIONS sets the length, e.g. 100000.
+#if defined(_WIN32)
+constexpr int kLongActions = 200;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr int kLongActions = 300;
+#else
+constexpr int kLongActions = 3000;
+#endif
+// The memory is read after the warm-up (the caches of the toolkit and of the fonts filled, the
+// largest client met) and at the end.
+constexpr int kWarmUp = 1000;
+// The growth allowed: the heap in use grows by some 20 KiB in the first thousands of actions
+// after the warm-up and by under 2 bytes an action after that (the toolkit's own bookkeeping), so
+// 64 KiB and 4 bytes an action show a leak of one small block in every few actions.
+constexpr long kGrowthKib = 64;
+constexpr long kGrowthBytesPerAction = 4;
+
+TEST(ModelLongRun, EveryStepShowsWhatTheModelSaysAndMemoryStaysFlat) {
+    const char* seedText = std::getenv("TILEMAP_RANDOM_SEED");
+    const unsigned long long seed =
+        seedText && *seedText ? std::strtoull(seedText, nullptr, 10) : std::random_device{}();
+    const int actions = fromEnvironment("TILEMAP_RANDOM_ACTIONS", kLongActions);
+    std::printf("model long run: seed %llu, %d actions\n", seed, actions);
+    Watchdog watchdog(seed);
+    Watchdog::current = &watchdog;
+    Session session;
+    model::Editor m = startingEditor();
+    rc::Random random(seed);
+    // The last actions, printed with a difference (a long run is not shrunk).
+    std::deque<Step> last;
+    long warm = -1;
+    const auto started = std::chrono::steady_clock::now();
+    for (int at = 1; at <= actions; ++at) {
+        Step s;
+        do
+            s = model::genStep(m)(random.split()).value();
+        while (!possible(m, s));
+        last.push_back(s);
+        if (last.size() > 20)
+            last.pop_front();
+        model::Editor after = m;
+        model::apply(after, s);
+        watchdog.started(s);
+        session.take(m, s);
+        watchdog.finished();
+        ++gActionsChecked;
+        m = std::move(after);
+        const std::string differing = session.differences(m);
+        if (!differing.empty()) {
+            std::string rows;
+            for (const Step& each : last)
+                rows += "    " + rowOf(each) + ",\n";
+            Watchdog::current = nullptr;
+            FAIL() << "seed " << seed << ", after action " << at << ", " << rowOf(s) << ":\n"
+                   << differing << "the last actions:\n"
+                   << rows << "replay with TILEMAP_RANDOM_SEED=" << seed
+                   << " TILEMAP_RANDOM_ACTIONS=" << at;
+        }
+        if (at == kWarmUp)
+            warm = settledKib(session, m);
+    }
+    Watchdog::current = nullptr;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const long end = settledKib(session, m);
+    std::printf(
+        "model long run: %d actions in %.1f s; in use %ld KiB after %d, %ld KiB at the end, "
+        "resident %ld KiB, at most %ld KiB (seed %llu)\n",
+        actions, seconds, warm, kWarmUp, end, residentKib(), peakKib(), seed);
+#ifndef __SANITIZE_ADDRESS__
+    // (The address sanitizer holds freed memory back for a while: its leaks are its own check's.)
+    if (warm > 0 && end > 0) {
+        EXPECT_LE(end - warm, kGrowthKib + (actions - kWarmUp) * kGrowthBytesPerAction / 1024)
+            << "memory grew from " << warm << " KiB after " << kWarmUp << " actions to " << end
+            << " KiB after " << actions << " (seed " << seed << ")";
+    }
+#endif
 }
 
 // Shrunk sequences kept as rows, each run through the same comparison: a jump across a narrowed

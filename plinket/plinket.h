@@ -71,7 +71,7 @@ public:
     // Raised with the button's index.
     winlayer::Event<int16_t> activated;
 
-    // The backend's button; its type is complete only in the backend.
+    // The backend's button, behind the interface of plinket/native_p.h.
     class Native;
     Native& native() const { return *mNative; }
     // What the button shows, as every backend keeps it (plinket/look_p.h); the backend's button
@@ -79,12 +79,8 @@ public:
     class Look;
 
 private:
-    // Defined by the backend, with the constructor, the destructor and whatever talks to the
-    // system (font, caption, name, tip, enabled, hot); the settings and the look's other parts are
-    // shared (plinket/plinket.cpp). repaint() asks for the button to be drawn again.
+    // Both at once, announcing a change of the checked state.
     void setBorderStyles(int32_t normal, int32_t hot);
-    Look& look() const;
-    void repaint();
 
     std::unique_ptr<Native> mNative;
 };

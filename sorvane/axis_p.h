@@ -79,18 +79,29 @@ private:
 };
 
 // The backend's half of the helper, all the shared one (sorvane/sorvane.cpp) asks of it: its two
-// axes, each a bar of the backend's that derives from Axis.
+// axes, each a bar of the backend's that derives from Axis. Each backend defines the one `driver`
+// that makes it. Left out, a function of Native fails the build at make_unique ("abstract type"),
+// an entry of Driver at the driver's definition ("uninitialized reference"), each naming it.
 class Sorvane::Native {
 public:
     virtual ~Native() = default;
+    // The horizontal or the vertical axis, whether it has its bar yet or not.
     virtual Axis& axisOf(bool horizontal) = 0;
-    // Gives the axis its bar if it has none yet.
+    // Gives the axis its bar if it has none yet: along the bottom or right edge, outside the
+    // client area, following the axis and raising the scroll events through Axis::raise.
     virtual void attach(bool horizontal) = 0;
 };
 
 namespace sorvane::detail {
 
-// Backend: the bars of the helper on the form.
-std::unique_ptr<Sorvane::Native> makeNative(Sorvane& helper, winlayer::Form& form);
+// What a backend defines: references, so that an entry left out is a compile error.
+struct Driver {
+    // The helper's axes on the form, each raising the helper's scroll event of its direction;
+    // no bar yet.
+    std::unique_ptr<Sorvane::Native> (&makeNative)(Sorvane& helper, winlayer::Form& form);
+};
+
+// The backend's (sorvane/qt/sorvane.cpp, sorvane/win32/sorvane.cpp).
+extern const Driver driver;
 
 } // namespace sorvane::detail

@@ -23,7 +23,7 @@ namespace {
 
 Sorvane::Sorvane(winlayer::Form& form)
     : mForm(form)
-    , mNative(sorvane::detail::makeNative(*this, form)) {}
+    , mNative(sorvane::detail::driver.makeNative(*this, form)) {}
 
 Sorvane::~Sorvane() = default;
 

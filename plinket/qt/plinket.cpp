@@ -1,11 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The tile button on Qt: a QAbstractButton that draws the shared look, with its accessible
-// object. Implements Plinket's constructor, destructor, look, repaint, setBorderStyles and what
-// talks to the system (font, caption, name, tip, enabled, hot) (plinket/plinket.h); the settings
-// are shared (plinket/plinket.cpp).
+// object; the settings and the look's other parts are shared (plinket/plinket.cpp).
+//
+// Implemented (Plinket::Native, plinket/native_p.h):
+//  [x] The button: focus, activation by a left click and by Space, the arrows moving the focus
+//      (QAbstractButton's own), hot while the pointer is over it (Qt::WA_Hover).
+//  [x] The look drawn by hand in the palette's roles, at logical pixels (Qt scales them).
+//  [x] Font, caption, enabled, a tip shown as plain text, the accessible name; to assistive
+//      technology a radio button, checked while selected, whose press action clicks it.
+// Not implemented:
+//  [ ] The style's own button face and hover effect: the look is drawn by hand, so that both
+//      backends draw the same pixels; the style draws only the focus rectangle.
 #include "plinket/plinket.h"
 
 #include "plinket/look_p.h"
+#include "plinket/native_p.h"
 #include "plinket/qt/plinket_p.h"
 #include "winlayer/qt/native_p.h"
 
@@ -17,11 +26,14 @@
 #include <QStylePainter>
 #include <QToolTip>
 
-#include <stdexcept>
+#include <memory>
+#include <string>
 
-class Plinket::Native final : public QAbstractButton, public Plinket::Look {
+namespace {
+
+class QtButton final : public QAbstractButton, public Plinket::Native, public Plinket::Look {
 public:
-    Native(Plinket& owner, int16_t index, QWidget* parent)
+    QtButton(Plinket& owner, int16_t index, QWidget* parent)
         : QAbstractButton(parent)
         , mIndex(index) {
         setFocusPolicy(Qt::StrongFocus);
@@ -32,20 +44,35 @@ public:
 
     int16_t mIndex;
 
-    bool hot() const { return underMouse() && isEnabled(); }
+    // Plinket::Native. Some share a name with a QWidget function, which they hide: that one is
+    // called by its full name.
+    Plinket::Look& look() override { return *this; }
+    void repaint() override { update(); }
 
-    void setBorders(int32_t border, int32_t hotBorder) {
-        const bool wasSelected = selected();
-        mBorder = border;
-        mHotBorder = hotBorder;
-        update();
-        if (selected() != wasSelected) {
-            QAccessible::State changed;
-            changed.checked = true;
-            QAccessibleStateChangeEvent event(this, changed);
-            QAccessible::updateAccessibility(&event);
-        }
+    void announceChecked() override {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
     }
+
+    void setFont(const std::string& family, double points, Plinket::Weight weight) override {
+        QFont font(QString::fromStdString(family));
+        font.setPointSizeF(points);
+        font.setBold(weight == Plinket::Weight::Bold);
+        QWidget::setFont(font);
+    }
+    void setCaption(const std::string& caption) override {
+        setText(QString::fromStdString(caption));
+    }
+    void setAccessibleName(const std::string& name) override {
+        QWidget::setAccessibleName(QString::fromStdString(name));
+    }
+    void setToolTip(const std::string& text) override {
+        QWidget::setToolTip(QString::fromStdString(text));
+    }
+    void setEnabled(bool enabled) override { QWidget::setEnabled(enabled); }
+    bool isHot() const override { return underMouse() && isEnabled(); }
 
     QSize sizeHint() const override {
         const QSize picture =
@@ -57,7 +84,7 @@ protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Button));
-        drawBorder(painter, borderShown(hot()));
+        drawBorder(painter, borderShown(isHot()));
         drawPicture(painter);
         drawCaption(painter);
         if (mFocusRect && hasFocus())
@@ -134,7 +161,7 @@ private:
     void drawCaption(QPainter& painter) {
         if (text().isEmpty())
             return;
-        painter.setPen(QColor::fromRgb(foreColorShown(hot())));
+        painter.setPen(QColor::fromRgb(foreColorShown(isHot())));
         constexpr int kMargin = plinket::detail::kMargin;
         painter.drawText(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
                          Qt::AlignCenter | Qt::TextWordWrap, text());
@@ -149,15 +176,13 @@ private:
     }
 };
 
-namespace {
-
 // What assistive technology sees of a tile button: a radio button, since one of a set is the
 // selected one, checked while it has the selected look, and pressed by its action as by a click.
 // (Qt's own interface for a checkable button would offer a Toggle that flips the check without
 // activating the button.)
 class Accessible final : public QAccessibleWidget {
 public:
-    explicit Accessible(Plinket::Native* button)
+    explicit Accessible(QtButton* button)
         : QAccessibleWidget(button, QAccessible::RadioButton)
         , mButton(button) {}
 
@@ -180,64 +205,27 @@ public:
     }
 
 private:
-    Plinket::Native* mButton;
+    QtButton* mButton;
 };
 
 QAccessibleInterface* accessibleButton(const QString& /*className*/, QObject* object) {
-    auto* button = dynamic_cast<Plinket::Native*>(object);
+    auto* button = dynamic_cast<QtButton*>(object);
     return button ? new Accessible(button) : nullptr;
+}
+
+std::unique_ptr<Plinket::Native> makeButton(Plinket& owner, winlayer::Form& form, int16_t index,
+                                            winlayer::Bounds bounds) {
+    auto button = std::make_unique<QtButton>(owner, index, winlayer::qt::clientArea(form));
+    // Qt keeps a factory once, however often it is installed.
+    QAccessible::installFactory(accessibleButton);
+    button->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+    return button;
 }
 
 } // namespace
 
-Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
-    : mNative(std::make_unique<Native>(*this, index, winlayer::qt::clientArea(form))) {
-    // Qt keeps a factory once, however often it is installed.
-    QAccessible::installFactory(accessibleButton);
-    mNative->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
-}
-
-Plinket::~Plinket() = default;
-
-void Plinket::setBorderStyles(int32_t normal, int32_t hot) {
-    mNative->setBorders(normal, hot);
-}
-
-Plinket::Look& Plinket::look() const {
-    return *mNative;
-}
-
-void Plinket::repaint() {
-    mNative->update();
-}
-
-void Plinket::setFont(const std::string& family, double points, Weight weight) {
-    QFont font(QString::fromStdString(family));
-    font.setPointSizeF(points);
-    font.setBold(weight == Weight::Bold);
-    mNative->setFont(font);
-}
-
-void Plinket::setCaption(const std::string& caption) {
-    mNative->setText(QString::fromStdString(caption));
-}
-
-void Plinket::setAccessibleName(const std::string& name) {
-    mNative->setAccessibleName(QString::fromStdString(name));
-}
-
-void Plinket::setToolTip(const std::string& text) {
-    mNative->setToolTip(QString::fromStdString(text));
-}
-
-void Plinket::setEnabled(bool enabled) {
-    mNative->setEnabled(enabled);
-}
-
-bool Plinket::isHot() const {
-    return mNative->hot();
-}
+const plinket::detail::Driver plinket::detail::driver{.makeNative = makeButton};
 
 QAbstractButton* buttonWidget(const Plinket& button) {
-    return &button.native();
+    return &static_cast<QtButton&>(button.native());
 }

@@ -1,10 +1,23 @@
 // SPDX-License-Identifier: MIT
 // The tile button as a window class of its own, made from the system's button (a superclass):
 // focus, Tab and activation by click and Space come from it; the look is drawn here
-// (owner-drawn), and the accessible object is announced as a push button (accessible.cpp).
+// (owner-drawn), and the accessible object is announced as a push button (accessible.cpp). The
+// settings and the look's other parts are shared (plinket/plinket.cpp).
+//
+// Implemented (Plinket::Native, plinket/native_p.h):
+//  [x] The button: focus, activation by a left click and by Space (the system's button), the
+//      arrows moving the focus as Tab does, hot from the pointer's move to its WM_MOUSELEAVE.
+//  [x] The look drawn in the system's colours, in device pixels at the program's factor.
+//  [x] Font (made at the program's factor), caption, enabled, the accessible name (the window
+//      text), a push button to assistive technology, checked while selected.
+//  [x] The tip, from the common controls, loaded and made when the pointer first comes over.
+// Not implemented:
+//  [ ] Visual styles' themed button face: the button is owner-drawn, so that both backends draw
+//      the same pixels.
 #include "plinket/plinket.h"
 
 #include "plinket/look_p.h"
+#include "plinket/native_p.h"
 #include "plinket/win32/accessible_p.h"
 #include "plinket/win32/plinket_p.h"
 
@@ -13,8 +26,10 @@
 #include <commctrl.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -98,11 +113,11 @@ HFONT fontOf(const std::tuple<std::string, double, Plinket::Weight>& asked) {
     return font;
 }
 
-} // namespace
-
-class Plinket::Native final : public winlayer::detail::MessageTarget, public Plinket::Look {
+class Win32Button final : public winlayer::detail::MessageTarget,
+                          public Plinket::Native,
+                          public Plinket::Look {
 public:
-    Native(Plinket& owner, int16_t index, HWND parent, winlayer::Bounds bounds)
+    Win32Button(Plinket& owner, int16_t index, HWND parent, winlayer::Bounds bounds)
         : mOwner(owner)
         , mIndex(index) {
         mWindow = ::CreateWindowExW(
@@ -112,20 +127,52 @@ public:
         if (!mWindow)
             throw std::runtime_error("cannot create a tile button");
     }
-    ~Native() override {
+    ~Win32Button() override {
         if (mWindow)
             ::DestroyWindow(mWindow);
     }
-    Native(const Native&) = delete;
-    Native& operator=(const Native&) = delete;
+    Win32Button(const Win32Button&) = delete;
+    Win32Button& operator=(const Win32Button&) = delete;
+
+    Plinket::Look& look() override { return *this; }
 
     // A button not on screen (the palette's, while it is set up) is drawn whole when it shows;
     // invalidating it would only cost a call to Wine's server for each setting.
-    void update() {
+    void repaint() override {
         if (::IsWindowVisible(mWindow))
             ::InvalidateRect(mWindow, nullptr, FALSE);
     }
-    bool hot() const { return mHot && ::IsWindowEnabled(mWindow); }
+
+    // A screen reader hears that the checked state changed, and asks for it again.
+    void announceChecked() override {
+        ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, mWindow, OBJID_CLIENT, CHILDID_SELF);
+    }
+
+    void setFont(const std::string& family, double points, Plinket::Weight weight) override {
+        mFont = std::make_tuple(family, points, weight);
+        repaint();
+    }
+
+    void setCaption(const std::string& caption) override {
+        mCaption = winlayer::detail::wide(caption);
+        repaint();
+    }
+
+    // The window text is what assistive technology reads out for a button.
+    void setAccessibleName(const std::string& name) override {
+        ::SetWindowTextW(mWindow, winlayer::detail::wide(name).c_str());
+    }
+
+    void setToolTip(const std::string& text) override {
+        mToolTipText = winlayer::detail::wide(text);
+        if (mToolTip) {
+            TTTOOLINFOW tool = toolInfo();
+            ::SendMessageW(mToolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+
+    void setEnabled(bool enabled) override { ::EnableWindow(mWindow, enabled); }
+    bool isHot() const override { return mHot && ::IsWindowEnabled(mWindow); }
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -136,12 +183,12 @@ public:
                 mHot = true;
                 TRACKMOUSEEVENT leave{sizeof(leave), TME_LEAVE, window, 0};
                 ::TrackMouseEvent(&leave);
-                update();
+                repaint();
             }
             break;
         case WM_MOUSELEAVE:
             mHot = false;
-            update();
+            repaint();
             break;
         case WM_ERASEBKGND:
             return 1;
@@ -180,7 +227,7 @@ public:
     int16_t mIndex;
     bool mHot = false;
     // The font asked for (family, points, weight), made at the program's factor when drawn.
-    std::optional<std::tuple<std::string, double, Weight>> mFont;
+    std::optional<std::tuple<std::string, double, Plinket::Weight>> mFont;
     std::wstring mCaption;
     HWND mToolTip = nullptr;
     std::wstring mToolTipText;
@@ -262,7 +309,7 @@ private:
         const RECT& area = item.rcItem;
         const bool enabled = (item.itemState & ODS_DISABLED) == 0;
         fill(context, area, COLOR_BTNFACE);
-        drawBorder(context, area, borderShown(hot()));
+        drawBorder(context, area, borderShown(isHot()));
         const winlayer::Picture& shown = pictureShown(enabled);
         if (!shown.isNull()) {
             const POINT origin = pictureOrigin(area, shown);
@@ -272,7 +319,7 @@ private:
             RECT text = area;
             ::InflateRect(&text, -device(kMargin), -device(kMargin));
             ::SetBkMode(context, TRANSPARENT);
-            ::SetTextColor(context, colourRef(foreColorShown(hot())));
+            ::SetTextColor(context, colourRef(foreColorShown(isHot())));
             const HGDIOBJ old =
                 ::SelectObject(context, mFont ? fontOf(*mFont) : winlayer::detail::guiFont());
             ::DrawTextW(context, mCaption.c_str(), -1, &text,
@@ -287,64 +334,23 @@ private:
     }
 };
 
-Plinket::Plinket(winlayer::Form& form, int16_t index, winlayer::Bounds bounds)
-    : mNative(std::make_unique<Native>(*this, index, winlayer::win32::window(form), bounds)) {}
-
-Plinket::~Plinket() = default;
-
-void Plinket::setBorderStyles(int32_t normal, int32_t hot) {
-    const bool wasSelected = mNative->selected();
-    mNative->mBorder = normal;
-    mNative->mHotBorder = hot;
-    mNative->update();
-    // A screen reader hears that the checked state changed, and asks for it again.
-    if (mNative->selected() != wasSelected)
-        ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, mNative->mWindow, OBJID_CLIENT, CHILDID_SELF);
+std::unique_ptr<Plinket::Native> makeButton(Plinket& owner, winlayer::Form& form, int16_t index,
+                                            winlayer::Bounds bounds) {
+    return std::make_unique<Win32Button>(owner, index, winlayer::win32::window(form), bounds);
 }
 
-Plinket::Look& Plinket::look() const {
-    return *mNative;
+const Win32Button& win32Button(const Plinket& button) {
+    return static_cast<const Win32Button&>(button.native());
 }
 
-void Plinket::repaint() {
-    mNative->update();
-}
+} // namespace
 
-void Plinket::setFont(const std::string& family, double points, Weight weight) {
-    mNative->mFont = std::make_tuple(family, points, weight);
-    mNative->update();
-}
+const plinket::detail::Driver plinket::detail::driver{.makeNative = makeButton};
 
-void Plinket::setCaption(const std::string& caption) {
-    mNative->mCaption = winlayer::detail::wide(caption);
-    mNative->update();
-}
-
-// The window text is what assistive technology reads out for a button.
-void Plinket::setAccessibleName(const std::string& name) {
-    ::SetWindowTextW(mNative->mWindow, winlayer::detail::wide(name).c_str());
-}
-
-void Plinket::setToolTip(const std::string& text) {
-    mNative->mToolTipText = winlayer::detail::wide(text);
-    if (mNative->mToolTip) {
-        TTTOOLINFOW tool = mNative->toolInfo();
-        ::SendMessageW(mNative->mToolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+HWND buttonWindow(const Plinket& button) {
+    return win32Button(button).mWindow;
 }
 
 HWND toolTipWindow(const Plinket& button) {
-    return button.native().mToolTip;
-}
-
-void Plinket::setEnabled(bool enabled) {
-    ::EnableWindow(mNative->mWindow, enabled);
-}
-
-bool Plinket::isHot() const {
-    return mNative->hot();
-}
-
-HWND buttonWindow(const Plinket& button) {
-    return button.native().mWindow;
+    return win32Button(button).mToolTip;
 }

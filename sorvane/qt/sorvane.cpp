@@ -2,6 +2,16 @@
 // The scroll-bar helper on Qt: QScrollBars in the form's grid, below and right of the client
 // area: the helper's Native (sorvane/axis_p.h). The settings and the axes' arithmetic are shared
 // (sorvane/sorvane.cpp, sorvane/axis_p.h).
+//
+// Implemented (Sorvane::Native, sorvane/axis_p.h):
+//  [x] A QScrollBar per axis, made when the axis is first written, greyed with nothing to scroll,
+//      its page the client area's size, named for assistive technology.
+//  [x] The scroll events with the bar's action; a clamp by a new range reported once the handler
+//      is done (a queued call), unless superseded.
+//  [x] The wheel over the client area, at the system's lines a notch: sideways from a sideways
+//      wheel or with Shift.
+// Not implemented:
+//  [ ] Keyboard scrolling: the bars take no focus, as the form takes no keys.
 #include "sorvane/sorvane.h"
 
 #include "sorvane/axis_p.h"
@@ -178,12 +188,13 @@ public:
     BarAxis mVertical;
 };
 
-} // namespace
-
-std::unique_ptr<Sorvane::Native> sorvane::detail::makeNative(Sorvane& helper,
-                                                             winlayer::Form& form) {
+std::unique_ptr<Sorvane::Native> makeBars(Sorvane& helper, winlayer::Form& form) {
     return std::make_unique<Bars>(helper, form);
 }
+
+} // namespace
+
+const sorvane::detail::Driver sorvane::detail::driver{.makeNative = makeBars};
 
 QScrollBar* horizontalBar(const Sorvane& helper) {
     return static_cast<Bars&>(helper.native()).mHorizontal.bar();

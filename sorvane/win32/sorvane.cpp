@@ -1,6 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The scroll-bar helper on the form window's own standard scroll bars: the helper's Native
 // (sorvane/axis_p.h). The settings and the axes' arithmetic are shared (sorvane/sorvane.cpp).
+//
+// Implemented (Sorvane::Native, sorvane/axis_p.h):
+//  [x] The window's own bars (WS_HSCROLL, WS_VSCROLL), shown when the axis is first written,
+//      greyed with nothing to scroll, its page the client area's size in logical pixels; a
+//      32-bit thumb position (SIF_TRACKPOS); the accessible names.
+//  [x] The scroll events from WM_HSCROLL and WM_VSCROLL; a clamp by a new range reported once
+//      the handler is done (a posted message), unless superseded.
+//  [x] WM_MOUSEWHEEL at the system's lines a notch (with Shift, sideways), WM_MOUSEHWHEEL.
+// Not implemented:
+//  [ ] Keyboard scrolling: the form takes no keys.
 #include "sorvane/sorvane.h"
 
 #include "sorvane/axis_p.h"
@@ -260,9 +270,10 @@ public:
     int mHook = 0;
 };
 
-} // namespace
-
-std::unique_ptr<Sorvane::Native> sorvane::detail::makeNative(Sorvane& helper,
-                                                             winlayer::Form& form) {
+std::unique_ptr<Sorvane::Native> makeBars(Sorvane& helper, winlayer::Form& form) {
     return std::make_unique<Bars>(helper, form);
 }
+
+} // namespace
+
+const sorvane::detail::Driver sorvane::detail::driver{.makeNative = makeBars};

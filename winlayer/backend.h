@@ -8,9 +8,10 @@
 //
 // Why a table of function references and abstract classes rather than a concept check: what is
 // checked is the backend's code itself, with the compiler's own message naming what is missing. A
-// Driver that leaves out an entry is "member 'Driver::x' is uninitialized reference"; a native
-// class that misses a member is "cannot allocate an object of abstract type ... because the
-// following virtual functions are pure" at the backend's make_unique.
+// Driver that leaves out an entry is "member 'winlayer::detail::Driver::x' is uninitialized
+// reference"; a native class that misses a member is "invalid new-expression of abstract class
+// type ..., because the following virtual functions are pure" at the backend's makeNative
+// (layers.backend-contract, tests/layers/contract_check.py, holds both to it).
 // Not for forms or controls: they see the public headers only.
 #pragma once
 

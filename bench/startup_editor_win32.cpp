@@ -12,17 +12,18 @@ int main(int argc, char** argv) {
     Form2 palette;
     Form1 mapWindow(palette);
     bool painted = false;
-    mapWindow.native().addMessageHook([&](UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (message == WM_PAINT && !painted) {
-            painted = true;
-            ::PostMessageW(winlayer::win32::window(mapWindow), kFirstPaintDone, 0, 0);
-        } else if (message == kFirstPaintDone) {
-            reportFirstPaint();
-            // Ends the event loop at once: the palette refuses to close.
-            ::PostQuitMessage(0);
-            return 0;
-        }
-        return std::nullopt;
-    });
+    winlayer::win32::formWindow(mapWindow).addMessageHook(
+        [&](UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_PAINT && !painted) {
+                painted = true;
+                ::PostMessageW(winlayer::win32::window(mapWindow), kFirstPaintDone, 0, 0);
+            } else if (message == kFirstPaintDone) {
+                reportFirstPaint();
+                // Ends the event loop at once: the palette refuses to close.
+                ::PostQuitMessage(0);
+                return 0;
+            }
+            return std::nullopt;
+        });
     return application.run(mapWindow);
 }

@@ -17,10 +17,8 @@ target_compile_definitions(tilemap_qt INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST
                                                 QT_NO_FOREACH)
 
 target_sources(winlayer PRIVATE
-    winlayer/backend_check.cpp
     winlayer/qt/accessibility.cpp
     winlayer/qt/application.cpp
-    winlayer/qt/backend_p.h
     winlayer/qt/desktop.cpp
     winlayer/qt/desktop_p.h
     winlayer/qt/form.cpp
@@ -31,9 +29,6 @@ target_sources(winlayer PRIVATE
     winlayer/qt/notice.cpp
     winlayer/qt/picture.cpp
 )
-# The check of winlayer/backend.h includes "backend_p.h": this backend's list of what it defines.
-set_source_files_properties(winlayer/backend_check.cpp PROPERTIES INCLUDE_DIRECTORIES
-                            ${PROJECT_SOURCE_DIR}/winlayer/qt)
 target_link_libraries(winlayer PRIVATE tilemap_qt)
 # xcb for the window manager hints Qt has no call for (no taskbar entry for a tool window).
 find_package(X11 REQUIRED COMPONENTS xcb)

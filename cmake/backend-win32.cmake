@@ -2,10 +2,8 @@
 # The Win32 backend: the Win32 halves of the windowing layer and the two controls. The tile
 # pictures are BITMAP resources of the executable (assets/tiles.rc, linked into it).
 target_sources(winlayer PRIVATE
-    winlayer/backend_check.cpp
     winlayer/win32/accessible.cpp
     winlayer/win32/application.cpp
-    winlayer/win32/backend_p.h
     winlayer/win32/desktop.cpp
     winlayer/win32/form.cpp
     winlayer/win32/label.cpp
@@ -17,9 +15,6 @@ target_sources(winlayer PRIVATE
     winlayer/win32/picture.cpp
     winlayer/win32/window.cpp
 )
-# The check of winlayer/backend.h includes "backend_p.h": this backend's list of what it defines.
-set_source_files_properties(winlayer/backend_check.cpp PROPERTIES INCLUDE_DIRECTORIES
-                            ${PROJECT_SOURCE_DIR}/winlayer/win32)
 target_sources(sorvane PRIVATE sorvane/win32/sorvane.cpp)
 target_sources(plinket PRIVATE plinket/win32/accessible.cpp plinket/win32/accessible_p.h
                                plinket/win32/plinket.cpp)

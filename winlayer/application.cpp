@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "winlayer/application.h"
 
+#include "winlayer/backend.h"
 #include "winlayer/form.h"
 #include "winlayer/handler.h"
 #include "winlayer/runtime_p.h"
 
 namespace winlayer {
+
+Application::Application(int argc, char** argv, const Identity& identity)
+    : mRuntime(std::make_unique<detail::Runtime>())
+    , mNative(detail::driver.makeApplication(argc, argv, identity)) {}
+
+Application::~Application() = default;
 
 int Application::run(Form& startupForm) {
     if (const auto failure = startupForm.load()) {
@@ -13,14 +20,14 @@ int Application::run(Form& startupForm) {
         return 1;
     }
     startupForm.show();
-    return runEvents();
+    return mNative->runEvents();
 }
 
 std::filesystem::path Application::programDirectory() {
     if (const detail::Runtime* runtime = detail::runtime();
         runtime && !runtime->programDirectory.empty())
         return runtime->programDirectory;
-    return executableDirectory();
+    return detail::driver.executableDirectory();
 }
 
 } // namespace winlayer

@@ -49,15 +49,10 @@ public:
     // rather than give a wrong folder.
     static std::filesystem::path programDirectory();
 
-    // The backend's application object; its type is complete only in the backend.
+    // The backend's half (winlayer/backend.h).
     class Native;
 
 private:
-    // Defined per system (winlayer/linux/) and by the backend: where the executable lies, and the
-    // event loop.
-    static std::filesystem::path executableDirectory();
-    int runEvents();
-
     std::unique_ptr<detail::Runtime> mRuntime;
     std::unique_ptr<Native> mNative;
 };

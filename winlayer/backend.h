@@ -1,74 +1,125 @@
 // SPDX-License-Identifier: MIT
-// What a backend defines, in one place, grouped as a driver table is: the application and its
+// What a backend provides, in one place, grouped as a driver table is: the application and its
 // loop, the window, the client pixels, the pointer and keys in, the two controls' native halves,
-// the message boxes. Free functions are declared here; members of shared classes stay declared in
-// their class (a class cannot be declared twice) and are listed here as the contract. Each
-// backend says which of these it defines in its backend_p.h (winlayer/qt/, winlayer/win32/), and
-// winlayer/backend_check.cpp stops its build with the name of any it leaves out.
+// the message boxes. A backend gives the windowing layer three native halves (the interfaces
+// below, each backend's classes deriving from them) and one Driver, whose members make them and
+// do what needs no object; the shared classes (Application, Form, Label) are defined once, in
+// winlayer/*.cpp, over these.
+//
+// Why a table of function references and abstract classes rather than a concept check: what is
+// checked is the backend's code itself, with the compiler's own message naming what is missing. A
+// Driver that leaves out an entry is "member 'winlayer::detail::Driver::x' is uninitialized
+// reference"; a native class that misses a member is "invalid new-expression of abstract class
+// type ..., because the following virtual functions are pure" at the backend's makeNative
+// (layers.backend-contract, tests/layers/contract_check.py, holds both to it).
 // Not for forms or controls: they see the public headers only.
 #pragma once
 
+#include "winlayer/application.h"
+#include "winlayer/form.h"
 #include "winlayer/framebuffer_p.h"
 #include "winlayer/handler.h"
+#include "winlayer/label.h"
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
-namespace winlayer::detail {
+namespace winlayer {
 
-// Application and loop (members of Application, winlayer/application.h):
-// - Application(argc, argv, identity), ~Application(): the Runtime first, then the system's
-//   application, told the program's identity where the system takes it from the program.
-// - runEvents(): runs the event loop until quitEvents ends it; returns its status.
-// - executableDirectory(): the executable's folder as the system names it; throws rather than
-//   guess (winlayer/linux/ for any backend on Linux).
+// Application and loop: the system's application, made after the Runtime and told the program's
+// identity where the system takes it from the program.
+class Application::Native {
+public:
+    virtual ~Native() = default;
+    // Runs the event loop until Driver::quitEvents ends it; returns its status.
+    virtual int runEvents() = 0;
+};
 
-// Ends runEvents with status.
-void quitEvents(int status);
+// Window: the top-level window of a form, its client area and the client's framebuffer (client
+// pixels: create with the window, update with finishDrawing, destroy with it).
+class Form::Native {
+public:
+    virtual ~Native() = default;
+    // Shows the window modeless: the first time sized to the client area and whatever lies
+    // outside it; with an owner (null: none), kept above it and minimised with it.
+    virtual void showWindow(const Form* owner) = 0;
+    // Asks the window to close as the window system's close does (the form may refuse).
+    virtual void closeWindow() = 0;
+    virtual bool windowShown() const = 0;
+    // The client area's size in the program's pixels.
+    virtual int clientWidth() const = 0;
+    virtual int clientHeight() const = 0;
+    // Draws a picture into the client's framebuffer (FramebufferView::draw): nothing reaches the
+    // screen yet.
+    virtual void drawOnClient(const Picture& picture, int x, int y) = 0;
+    // After the outermost handler: FramebufferView::finishHandler, and shows the rectangles it
+    // gives (the drawn ones, the whole view, or none).
+    virtual void finishDrawing(bool handlerFailed) = 0;
+};
 
-// Window (members of Form, winlayer/form.h, and Label, winlayer/label.h):
-// - Form(definition), ~Form(): the window of the definition's frame with its client area and
-//   framebuffer; calls addForm / removeForm.
-// - clientWidth(), clientHeight(): the client area's size in the program's pixels.
-// - showWindow(), closeWindow(), windowShown(): show modeless (sized to the client the first
-//   time, kept above its owner), ask to close as the window system does, whether on screen.
-// - Label(form, bounds, caption), ~Label(), caption(), setCaption(), setLabelledBy(): a plain
-//   text label wrapping at words, in the standard font or the largest smaller size that fits.
+// Window: a plain text label, wrapping at words, in the standard font or the largest smaller size
+// that fits its bounds.
+class Label::Native {
+public:
+    virtual ~Native() = default;
+    virtual std::string caption() const = 0;
+    virtual void setCaption(const std::string& caption) = 0;
+    // Tells assistive technology that labeller's caption names this label.
+    virtual void setLabelledBy(Native& labeller) = 0;
+};
 
-// Client pixels: create, update(rectangles), destroy.
-// - create: Form(definition) makes the client's FramebufferView (framebufferview_p.h), in plain
-//   memory or the system's own given through an AllocatePixels (framebuffer_p.h).
-// - draw: drawOnClient(picture, x, y) (a member of Form) draws through FramebufferView::draw;
-//   nothing reaches the screen yet.
-// - update: after the outermost handler, for each form, FramebufferView::finishHandler and show
-//   the rectangles it gives (the drawn ones, the whole view, or none).
-void finishDrawing(bool handlerFailed);
-// - destroy: ~Form() with its FramebufferView.
-// Decodes a picture embedded in the program (0xffRRGGBB, rows top first); throws
-// std::runtime_error if it cannot.
-Picture::Data decodeResource(const std::string& name);
+namespace detail {
 
-// Pointer and keys in: the backend only translates its events and calls FormEvents
-// (runtime_p.h): paint (inside FramebufferView::setInPaint), resize, pointerPressedAt,
-// pointerMovedTo (with any positions the system merged), pointerReleasedAt, closeRequested. The
-// entries keep the last position and walk the pointer path; keys reach only the controls.
+struct Driver {
+    // Application and loop.
+    std::unique_ptr<Application::Native> (&makeApplication)(int argc, char** argv,
+                                                            const Identity& identity);
+    // Ends runEvents with status.
+    void (&quitEvents)(int status);
+    // The executable's folder as the system names it; throws std::runtime_error rather than
+    // guess.
+    std::filesystem::path (&executableDirectory)();
 
-// Sorvane's native half (sorvane/axis_p.h, which this layer cannot see):
-// - sorvane::detail::makeNative(helper, form): a Sorvane::Native with an axis per direction and
-//   no bar yet.
-// - Sorvane::Native::axisOf(horizontal), attach(horizontal): the axis; its bar on the bottom or
-//   right edge outside the client, raising the scroll events through Axis::raise.
+    // Window.
+    // The window of the definition's frame, with its client area and framebuffer.
+    std::unique_ptr<Form::Native> (&makeForm)(Form& form, const FormDefinition& definition);
+    std::unique_ptr<Label::Native> (&makeLabel)(Form& form, Bounds bounds,
+                                                const std::string& caption);
 
-// Plinket's native half (members of Plinket, plinket/plinket.h):
-// - Plinket(form, index, bounds), ~Plinket(): a focusable button raising activated on a left
-//   click and on Space; the arrow keys move the focus as Tab and Shift+Tab do.
-// - look(), repaint(), setBorderStyles(normal, hot): its Look (plinket/look_p.h), drawn again,
-//   its border styles (checked while both are Selected).
-// - setFont(), setCaption(), setAccessibleName(), setToolTip(), setEnabled(), isHot(): what
-//   talks to the system.
+    // Client pixels: the framebuffer is in plain memory or the system's own, given through an
+    // AllocatePixels (framebuffer_p.h); see Form::Native for draw and update.
+    // Decodes a picture embedded in the program (0xffRRGGBB, rows top first); throws
+    // std::runtime_error if it cannot.
+    Picture::Data (&decodeResource)(const std::string& name);
 
-// Message boxes.
-// A fatal error in a modal box; a notice in the one non-modal notice, its text replaced by a
-// later one; the text is never taken as markup.
-void showErrorBox(Severity severity, const std::string& text);
+    // Pointer and keys in: no entry. The backend only translates its events and calls FormEvents
+    // (runtime_p.h): paint (inside FramebufferView::setInPaint), resize, pointerPressedAt,
+    // pointerMovedTo (with any positions the system merged), pointerReleasedAt, closeRequested.
+    // The entries keep the last position and walk the pointer path; keys reach only the controls.
 
-} // namespace winlayer::detail
+    // The two controls' native halves are theirs to ask for: Sorvane::Native in sorvane/axis_p.h,
+    // Plinket::Native in plinket's native header.
+
+    // Message boxes.
+    // A fatal error in a modal box; a notice in the one non-modal notice, its text replaced by a
+    // later one; the text is never taken as markup.
+    void (&showErrorBox)(Severity severity, const std::string& text);
+};
+
+// The Driver's make entries for a backend's native classes, each made from what its entry takes
+// (.makeForm = makeNative<FormWindow>, say: the rest is deduced from the entry).
+template <typename Concrete, typename Interface, typename... Arguments>
+std::unique_ptr<Interface> makeNative(Arguments... arguments) {
+    return std::make_unique<Concrete>(arguments...);
+}
+
+// The backend's one table, defined in its main file (winlayer/qt/application.cpp,
+// winlayer/win32/application.cpp).
+extern const Driver driver;
+
+// Where the executable lies on Linux, for any backend there (winlayer/linux/).
+std::filesystem::path linuxExecutableDirectory();
+
+} // namespace detail
+} // namespace winlayer

@@ -80,7 +80,41 @@ void Form::finishUnload() {
     const bool anyLoaded = std::any_of(runtime->forms.begin(), runtime->forms.end(),
                                        [](const Form* form) { return form->isLoaded(); });
     if (!anyLoaded)
-        detail::quitEvents(0);
+        detail::driver.quitEvents(0);
+}
+
+Form::Form(const FormDefinition& definition)
+    : mDefinition(definition)
+    , mNative(detail::driver.makeForm(*this, definition)) {
+    detail::addForm(*this);
+}
+
+Form::~Form() {
+    detail::removeForm(*this);
+}
+
+void Form::showWindow() {
+    mNative->showWindow(owner());
+}
+
+void Form::closeWindow() {
+    mNative->closeWindow();
+}
+
+bool Form::windowShown() const {
+    return mNative->windowShown();
+}
+
+double Form::clientWidth() const {
+    return mNative->clientWidth();
+}
+
+double Form::clientHeight() const {
+    return mNative->clientHeight();
+}
+
+void Form::drawOnClient(const Picture& picture, int32_t x, int32_t y) {
+    mNative->drawOnClient(picture, x, y);
 }
 
 void Form::drawPicture(const Picture& picture, int32_t x, int32_t y) {
@@ -89,4 +123,15 @@ void Form::drawPicture(const Picture& picture, int32_t x, int32_t y) {
     drawOnClient(picture, x, y);
 }
 
+namespace detail {
+
+void finishDrawing(bool handlerFailed) {
+    const Runtime* current = runtime();
+    if (!current)
+        return;
+    for (Form* form : current->forms)
+        form->native().finishDrawing(handlerFailed);
+}
+
+} // namespace detail
 } // namespace winlayer

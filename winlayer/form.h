@@ -70,13 +70,12 @@ enum ModifierKey : int { ShiftKey = 1, ControlKey = 2, AltKey = 4 };
 // merged away, and the path between two reported positions is delivered as moves at most one
 // pixel apart, ending at the reported position. With no button held moves arrive as reported.
 //
-// The backend defines the constructor, the destructor and the members marked below (the contract:
-// winlayer/backend.h); the rest is shared (winlayer/form.cpp). Events reach the handlers through
-// detail::FormEvents.
+// Defined once (winlayer/form.cpp) over the backend's half, Form::Native (winlayer/backend.h).
+// Events reach the handlers through detail::FormEvents.
 class Form {
 public:
-    explicit Form(const FormDefinition& definition); // backend
-    virtual ~Form();                                 // backend
+    explicit Form(const FormDefinition& definition);
+    virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
@@ -97,14 +96,14 @@ public:
     Form* owner() const;
 
     // Client area size in pixels.
-    double clientWidth() const;  // backend
-    double clientHeight() const; // backend
+    double clientWidth() const;
+    double clientHeight() const;
 
     // Draws a picture at its natural size, opaque, top-left corner at (x, y), clipped by the
     // client area.
     void drawPicture(const Picture& picture, int32_t x, int32_t y);
 
-    // The backend's window behind the form; its type is complete only in the backend.
+    // The backend's window behind the form (winlayer/backend.h).
     class Native;
     Native& native() const { return *mNative; }
 
@@ -124,7 +123,7 @@ private:
     bool closeRequested();
     void finishUnload();
 
-    // Backend.
+    // Through the backend's half.
     void showWindow(); // shows the window, owned by owner() if any
     void closeWindow();
     bool windowShown() const;

@@ -100,7 +100,7 @@ void defaultErrorSink(Severity severity, const std::string& text) {
     printError(text);
     // Escaped as on the terminal, with the isolates around outside text kept: in a box neither its
     // line ends nor its direction controls can rearrange the rest of the message.
-    detail::showErrorBox(severity, tilemap::boxText(text));
+    detail::driver.showErrorBox(severity, tilemap::boxText(text));
 }
 
 } // namespace winlayer

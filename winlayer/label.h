@@ -16,7 +16,8 @@ struct Bounds {
 };
 
 // A text label on a form: its caption wraps at word boundaries within its bounds, in the standard
-// font or, where that would not fit, the largest smaller size that does. Defined by the backend.
+// font or, where that would not fit, the largest smaller size that does. Defined once
+// (winlayer/label.cpp) over the backend's half, Label::Native (winlayer/backend.h).
 class Label {
 public:
     Label(Form& form, Bounds bounds, const std::string& caption);
@@ -30,7 +31,7 @@ public:
     // under its heading, say).
     void setLabelledBy(const Label& labeller);
 
-    // The backend's label; its type is complete only in the backend.
+    // The backend's label (winlayer/backend.h).
     class Native;
     Native& native() const { return *mNative; }
 

@@ -14,7 +14,8 @@ Picture Picture::fromResource(const std::string& name) {
     static std::map<std::string, Picture> loaded;
     if (const auto found = loaded.find(name); found != loaded.end())
         return found->second;
-    return loaded.emplace(name, Data::make(detail::decodeResource(name), name)).first->second;
+    return loaded.emplace(name, Data::make(detail::driver.decodeResource(name), name))
+        .first->second;
 }
 
 Picture Picture::Data::make(Data data, const std::string& name) {

@@ -39,10 +39,14 @@ struct Runtime {
 // The application's runtime; null before the Application is created and after it is gone.
 Runtime* runtime();
 
-// Called by the backend's Form constructor and destructor. Throws std::logic_error when there is
+// Called by Form's constructor and destructor. Throws std::logic_error when there is
 // no Application yet.
 void addForm(Form& form);
 void removeForm(Form& form) noexcept;
+
+// After the outermost handler: each form shows what the handlers drew (Form::Native's
+// finishDrawing).
+void finishDrawing(bool handlerFailed);
 
 // Runs a form's event handlers through the handler runner; the backends call these. A handler
 // that captures more than a pointer is passed by reference: copied into the std::function it

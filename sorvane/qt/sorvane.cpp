@@ -153,7 +153,7 @@ public:
         if (axis.bar())
             return;
         axis.ensureBar(mForm);
-        mForm.native().attachScrollBars(mHorizontal.bar(), mVertical.bar());
+        winlayer::qt::formWindow(mForm).attachScrollBars(mHorizontal.bar(), mVertical.bar());
         updatePages();
     }
 

@@ -38,7 +38,7 @@ public:
 
     // The bar appears when one of its settings is first written, outside the client area. On a
     // window not yet on screen it is only written into the style, and the frame is worked out
-    // once as the window is first shown (Form::Native::showSized), not once for each bar: each
+    // once as the window is first shown (FormWindow::showWindow), not once for each bar: each
     // costs a frame change and a new framebuffer of the smaller client area.
     void show() {
         if (mShown)
@@ -190,12 +190,12 @@ public:
         : mForm(form)
         , mHorizontal(winlayer::win32::window(form), SB_HORZ, helper.horizontalScroll)
         , mVertical(winlayer::win32::window(form), SB_VERT, helper.verticalScroll) {
-        mHook = form.native().addMessageHook(
+        mHook = winlayer::win32::formWindow(form).addMessageHook(
             [this](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
                 return handle(message, wParam, lParam);
             });
     }
-    ~Bars() override { mForm.native().removeMessageHook(mHook); }
+    ~Bars() override { winlayer::win32::formWindow(mForm).removeMessageHook(mHook); }
     Bars(const Bars&) = delete;
     Bars& operator=(const Bars&) = delete;
 

@@ -82,6 +82,17 @@ TEST_F(MapWindow, RepaintsFromTheMapWhenAskedToPaint) {
     EXPECT_TRUE(shows(7, 0, 0));
 }
 
+// What the drawing benchmarks' ShowClient measures: the framebuffer put on the window as it is,
+// never through the form's Paint, then or later from the event loop.
+TEST_F(MapWindow, ShowingTheWholeFramebufferRunsNoPaint) {
+    start();
+    driver::settle();
+    drawn.clear();
+    driver::showFramebuffer(*form);
+    driver::settle();
+    EXPECT_TRUE(drawn.empty()) << drawn.size() << " pictures drawn";
+}
+
 TEST_F(MapWindow, ACellThatIsNoTileIsReportedOnceAndTheProgramGoesOn) {
     std::vector<std::string> rows = patternRows();
     rows[2][3] = 'a'; // column 4, row 3 as a user counts: the value 33

@@ -187,7 +187,13 @@ void update(winlayer::Form& form) {
 }
 
 void showFramebuffer(winlayer::Form& form) {
-    form.native().client()->showWholeFramebuffer();
+    // The whole kept part, shown as what handlers drew is: at once, and with no Paint.
+    winlayer::detail::ClientArea& client = *winlayer::qt::formWindow(form).client();
+    winlayer::detail::Framebuffer& image = client.framebuffer().image();
+    const QRect kept(0, 0, image.width(), image.height());
+    image.addToShow({0, 0, image.width(), image.height()});
+    client.finishDrawing(false);
+    client.repaint(kept);
 }
 
 namespace {
@@ -199,7 +205,7 @@ void activateWindow(QWidget& window) {
 } // namespace
 
 void activate(winlayer::Form& form) {
-    activateWindow(form.native());
+    activateWindow(*winlayer::qt::window(form));
 }
 
 void place(winlayer::Form& form, int x, int y) {

@@ -186,8 +186,9 @@ bool quickDrag(winlayer::Form& form, const std::vector<std::pair<int, int>>& poi
 void wheel(winlayer::Form& form, Wheel kind, int notches) {
     const HWND window = winlayer::win32::window(form);
     // Wheel messages carry screen positions.
-    POINT middle{winlayer::detail::toDevice(form.native().clientWidth() / 2),
-                 winlayer::detail::toDevice(form.native().clientHeight() / 2)};
+    const winlayer::win32::FormWindow& native = winlayer::win32::formWindow(form);
+    POINT middle{winlayer::detail::toDevice(native.clientWidth() / 2),
+                 winlayer::detail::toDevice(native.clientHeight() / 2)};
     ::ClientToScreen(window, &middle);
     // A tilt to the right is positive: the opposite of the turn's sense here.
     const int delta = (kind == Wheel::Sideways ? -notches : notches) * WHEEL_DELTA;
@@ -199,7 +200,7 @@ void wheel(winlayer::Form& form, Wheel kind, int notches) {
 }
 
 void resizeClient(winlayer::Form& form, int width, int height, bool settleAfter) {
-    const SIZE size = form.native().windowSizeFor(width, height);
+    const SIZE size = winlayer::win32::formWindow(form).windowSizeFor(width, height);
     ::SetWindowPos(winlayer::win32::window(form), nullptr, 0, 0, size.cx, size.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (settleAfter)
@@ -263,7 +264,13 @@ void update(winlayer::Form& form) {
 }
 
 void showFramebuffer(winlayer::Form& form) {
-    form.native().showWholeFramebuffer();
+    // The whole kept part, copied to the window at once as what handlers drew is.
+    const HWND window = winlayer::win32::window(form);
+    const winlayer::detail::Framebuffer& image =
+        winlayer::win32::formWindow(form).framebuffer().image();
+    HDC screen = ::GetDC(window);
+    winlayer::detail::showFramebuffer(screen, image, RECT{0, 0, image.width(), image.height()});
+    ::ReleaseDC(window, screen);
 }
 
 namespace {
@@ -499,7 +506,22 @@ bool isShown(const winlayer::Form& form) {
 std::vector<uint32_t> clientPixels(const winlayer::Form& form, int x, int y, int width,
                                    int height) {
     settle();
-    return form.native().framebufferPixels(x, y, width, height);
+    // Row by row as the framebuffer shows them: the background beyond the image, 0 outside the
+    // client area, 0x00RRGGBB.
+    const winlayer::win32::FormWindow& native = winlayer::win32::formWindow(form);
+    const winlayer::detail::Framebuffer& image = native.framebuffer().image();
+    std::vector<uint32_t> pixels(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)),
+                                 image.background());
+    image.copy({x, y, x + width, y + height}, pixels.data(), width);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            uint32_t& pixel = pixels[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+            const bool inClient = x + column >= 0 && y + row >= 0 &&
+                                  x + column < native.clientWidth() &&
+                                  y + row < native.clientHeight();
+            pixel = inClient ? pixel & ~winlayer::kOpaque : 0;
+        }
+    return pixels;
 }
 
 namespace {

@@ -113,7 +113,7 @@ namespace {
 // The relations of a kind the label has, as the names of the other ends.
 QStringList related(winlayer::Label& label, QAccessible::Relation kind) {
     QStringList names;
-    for (const auto& [other, relation] : accessible(&label.native())->relations(kind))
+    for (const auto& [other, relation] : accessible(winlayer::qt::widget(label))->relations(kind))
         if (relation == kind)
             names.append(other->text(QAccessible::Name));
     return names;
@@ -124,8 +124,9 @@ TEST_F(AccessibilityTest, TheSelectedTileNumberIsLabelledByItsHeading) {
     EXPECT_EQ(related(palette->lblmSelectedTileIndex, QAccessible::Label),
               QStringList{QStringLiteral("Selected Tile Index")});
     EXPECT_EQ(related(palette->Label1, QAccessible::Labelled), QStringList{QStringLiteral("0")});
-    EXPECT_EQ(accessible(&palette->lblmSelectedTileIndex.native())->text(QAccessible::Name),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        accessible(winlayer::qt::widget(palette->lblmSelectedTileIndex))->text(QAccessible::Name),
+        QStringLiteral("0"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "winlayer/application.h"
+#include "winlayer/backend.h"
 
 #include "map/outsidetext.h"
 
@@ -23,7 +23,7 @@ namespace {
 } // namespace
 
 // Read from /proc/self/exe, as bytes, so a folder whose name is no UTF-8 works.
-std::filesystem::path Application::executableDirectory() {
+std::filesystem::path detail::linuxExecutableDirectory() {
     constexpr const char* kExecutable = "/proc/self/exe";
     // The kernel reports at most PATH_MAX bytes and says ENAMETOOLONG past that.
     std::string name(PATH_MAX, '\0');

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The Qt 6 Widgets backend (the contract: winlayer/backend.h; its list: backend_p.h; the walk
-// through it: docs/backends.md).
+// The Qt 6 Widgets backend: its Driver (the contract: winlayer/backend.h; the walk through it:
+// docs/backends.md).
 // Implemented:
-// - application and loop: Application, runEvents, showErrorBox here; quitEvents (form.cpp).
-// - window: Form and its client area (form.cpp), owned tool windows (desktop.cpp), Label
-//   (label.cpp).
-// - client pixels: the client's FramebufferView in plain memory, drawOnClient, finishDrawing
+// - application and loop: ApplicationObject, the Driver, showErrorBox here; quitEvents
+//   (form.cpp); executableDirectory from /proc (winlayer/linux/).
+// - window: FormWindow and its ClientArea (form.cpp), owned tool windows (desktop.cpp),
+//   LabelWidget (label.cpp).
+// - client pixels: the client's FramebufferView in plain memory, shown as a QImage over it
 //   (form.cpp); decodeResource (picture.cpp).
 // - pointer and keys in: ClientArea's events to FormEvents, moves unmerged (form.cpp).
 // - the controls: Sorvane's bars (sorvane/qt/sorvane.cpp), Plinket (plinket/qt/plinket.cpp).
@@ -13,8 +14,8 @@
 // - beside the contract: the start-up lockdown (lockdown.cpp), the application's accessible name
 //   (accessibility.cpp).
 // Not implemented: the optional AllocatePixels (Qt shows a QImage over plain memory).
-// Not here: executableDirectory (winlayer/linux/), the pointer entries and path (FormEvents,
-// winlayer/runtime_p.h) and the framebuffer (shared).
+// Not here: the pointer entries and path (FormEvents, winlayer/runtime_p.h) and the framebuffer
+// (shared).
 #include "winlayer/application.h"
 
 #include "winlayer/backend.h"
@@ -141,7 +142,9 @@ void wholeScaleFactors() {
 
 } // namespace
 
-Application::Native::Native(int argc, char** argv, const Identity& identity) {
+namespace qt {
+
+ApplicationObject::ApplicationObject(int argc, char** argv, const Identity& identity) {
     detail::lockDownStartUp();
     static char fallbackName[] = "tilemap-editor";
     mArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
@@ -166,7 +169,7 @@ Application::Native::Native(int argc, char** argv, const Identity& identity) {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void Application::Native::applyIdentity(const Identity& identity) {
+void ApplicationObject::applyIdentity(const Identity& identity) {
     if (!identity.id.empty()) {
         QCoreApplication::setApplicationName(QString::fromStdString(identity.id));
         QGuiApplication::setDesktopFileName(QString::fromStdString(identity.id));
@@ -186,15 +189,11 @@ void Application::Native::applyIdentity(const Identity& identity) {
         QApplication::setWindowIcon(icon);
 }
 
-Application::Application(int argc, char** argv, const Identity& identity)
-    : mRuntime(std::make_unique<detail::Runtime>())
-    , mNative(std::make_unique<Native>(argc, argv, identity)) {}
-
-Application::~Application() = default;
-
-int Application::runEvents() {
+int ApplicationObject::runEvents() {
     return QApplication::exec();
 }
+
+} // namespace qt
 
 namespace detail {
 
@@ -215,6 +214,16 @@ void showErrorBox(Severity severity, const std::string& text) {
     }
     showNotice(title, message);
 }
+
+constinit const Driver driver{
+    .makeApplication = makeNative<qt::ApplicationObject>,
+    .quitEvents = quitEvents,
+    .executableDirectory = linuxExecutableDirectory,
+    .makeForm = makeNative<qt::FormWindow>,
+    .makeLabel = makeNative<qt::LabelWidget>,
+    .decodeResource = decodeResource,
+    .showErrorBox = showErrorBox,
+};
 
 } // namespace detail
 } // namespace winlayer

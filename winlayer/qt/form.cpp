@@ -52,7 +52,7 @@ PointF positionOf(const QMouseEvent* event) {
 // To assistive technology a form is a window, and its drawn client area a canvas, where Qt would
 // see two bare containers.
 QAccessibleInterface* formInterface(const QString& /*className*/, QObject* object) {
-    if (auto* window = dynamic_cast<Form::Native*>(object))
+    if (auto* window = dynamic_cast<qt::FormWindow*>(object))
         return new QAccessibleWidget(window, QAccessible::Window);
     auto* area = dynamic_cast<detail::ClientArea*>(object);
     if (area == nullptr || !area->isCanvas())
@@ -63,14 +63,6 @@ QAccessibleInterface* formInterface(const QString& /*className*/, QObject* objec
 } // namespace
 
 namespace detail {
-
-void finishDrawing(bool handlerFailed) {
-    const Runtime* current = runtime();
-    if (!current)
-        return;
-    for (Form* form : current->forms)
-        form->native().client()->finishDrawing(handlerFailed);
-}
 
 void quitEvents(int status) {
     QCoreApplication::exit(status);
@@ -116,12 +108,6 @@ void ClientArea::finishDrawing(bool handlerFailed) {
         update();
         break;
     }
-}
-
-void ClientArea::showWholeFramebuffer() {
-    const QRect kept(0, 0, mView.image().width(), mView.image().height());
-    mAskedOfQt.push_back(kept);
-    repaint(kept);
 }
 
 QRegion ClientArea::toShow() const {
@@ -233,7 +219,9 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
 
 } // namespace detail
 
-Form::Native::Native(Form& form, const FormDefinition& definition)
+namespace qt {
+
+FormWindow::FormWindow(Form& form, const FormDefinition& definition)
     : mForm(form)
     , mGrid(new QGridLayout(this))
     , mClient(new detail::ClientArea(form, this)) {
@@ -261,14 +249,14 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
     resize(client);
 }
 
-void Form::Native::attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical) {
+void FormWindow::attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical) {
     if (horizontal)
         mGrid->addWidget(horizontal, 1, 0);
     if (vertical)
         mGrid->addWidget(vertical, 0, 1);
 }
 
-void Form::Native::showSized(Form* owner) {
+void FormWindow::showWindow(const Form* owner) {
     const Frame frame = detail::FormEvents::definition(mForm).frame;
     if (!mSized) {
         // The definition gives the client area; the window grows by whatever lies outside it.
@@ -278,7 +266,7 @@ void Form::Native::showSized(Form* owner) {
     }
     if (owner && !mOwned) {
         mOwned = true;
-        detail::makeOwned(*this, owner->native());
+        detail::makeOwned(*this, formWindow(*owner));
     }
     if (frame == Frame::FixedToolWindow) {
         detail::askForNoTaskbarEntry(*this);
@@ -287,42 +275,9 @@ void Form::Native::showSized(Form* owner) {
     show();
 }
 
-void Form::Native::closeEvent(QCloseEvent* event) {
+void FormWindow::closeEvent(QCloseEvent* event) {
     event->setAccepted(detail::FormEvents::closeRequested(mForm));
 }
 
-Form::Form(const FormDefinition& definition)
-    : mDefinition(definition)
-    , mNative(std::make_unique<Native>(*this, definition)) {
-    detail::addForm(*this);
-}
-
-Form::~Form() {
-    detail::removeForm(*this);
-}
-
-void Form::showWindow() {
-    mNative->showSized(owner());
-}
-
-void Form::closeWindow() {
-    mNative->close();
-}
-
-bool Form::windowShown() const {
-    return mNative->isVisible();
-}
-
-double Form::clientWidth() const {
-    return mNative->client()->width();
-}
-
-double Form::clientHeight() const {
-    return mNative->client()->height();
-}
-
-void Form::drawOnClient(const Picture& picture, int32_t x, int32_t y) {
-    mNative->client()->drawPicture(picture, x, y);
-}
-
+} // namespace qt
 } // namespace winlayer

@@ -27,7 +27,7 @@ QFont fittingFont(const QLabel& label) {
 // buddy that takes their mnemonic's focus, which a label never takes.
 class LabelInterface final : public QAccessibleWidget {
 public:
-    explicit LabelInterface(winlayer::Label::Native* label)
+    explicit LabelInterface(winlayer::qt::LabelWidget* label)
         : QAccessibleWidget(label, QAccessible::StaticText)
         , mLabel(label) {}
 
@@ -54,17 +54,17 @@ public:
     }
 
 private:
-    winlayer::Label::Native* mLabel;
+    winlayer::qt::LabelWidget* mLabel;
 };
 
 QAccessibleInterface* labelInterface(const QString& /*className*/, QObject* object) {
-    auto* label = dynamic_cast<winlayer::Label::Native*>(object);
+    auto* label = dynamic_cast<winlayer::qt::LabelWidget*>(object);
     return label ? new LabelInterface(label) : nullptr;
 }
 
-// Qt asks for a label's interface while the QLabel is being made, when it is no Label::Native
+// Qt asks for a label's interface while the QLabel is being made, when it is no LabelWidget
 // yet, and keeps the one it made then: that one goes, and the next ask gets the label's own.
-void useLabelInterface(winlayer::Label::Native& label) {
+void useLabelInterface(winlayer::qt::LabelWidget& label) {
     // Qt keeps a factory once, however often it is installed.
     QAccessible::installFactory(labelInterface);
     if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(&label);
@@ -74,34 +74,29 @@ void useLabelInterface(winlayer::Label::Native& label) {
 
 } // namespace
 
-namespace winlayer {
+namespace winlayer::qt {
 
-Label::Label(Form& form, Bounds bounds, const std::string& caption)
-    : mNative(std::make_unique<Native>(QString::fromStdString(caption), qt::clientArea(form))) {
-    mNative->setTextFormat(Qt::PlainText);
-    mNative->caption = caption;
-    mNative->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
-    mNative->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    mNative->setWordWrap(true);
-    mNative->setFont(fittingFont(*mNative));
-    useLabelInterface(*mNative);
+LabelWidget::LabelWidget(Form& form, Bounds bounds, const std::string& caption)
+    : QLabel(QString::fromStdString(caption), clientArea(form))
+    , mCaption(caption) {
+    setTextFormat(Qt::PlainText);
+    setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(true);
+    setFont(fittingFont(*this));
+    useLabelInterface(*this);
 }
 
-Label::~Label() = default;
-
-std::string Label::caption() const {
-    return mNative->caption;
+void LabelWidget::setCaption(const std::string& caption) {
+    mCaption = caption;
+    setText(QString::fromStdString(caption));
+    setFont(fittingFont(*this));
 }
 
-void Label::setCaption(const std::string& caption) {
-    mNative->caption = caption;
-    mNative->setText(QString::fromStdString(caption));
-    mNative->setFont(fittingFont(*mNative));
+void LabelWidget::setLabelledBy(Label::Native& labeller) {
+    auto& other = static_cast<LabelWidget&>(labeller);
+    labelledBy.append(&other);
+    other.labelFor.append(this);
 }
 
-void Label::setLabelledBy(const Label& labeller) {
-    mNative->labelledBy.append(labeller.mNative.get());
-    labeller.mNative->labelFor.append(mNative.get());
-}
-
-} // namespace winlayer
+} // namespace winlayer::qt

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "winlayer/application.h"
+#include "winlayer/backend.h"
 #include "winlayer/form.h"
 #include "winlayer/framebuffer_p.h"
 #include "winlayer/framebufferview_p.h"
@@ -29,31 +30,11 @@ class QScrollBar;
 
 namespace winlayer {
 
-class Label::Native final : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::string caption; // as given: read back at every painted cell
-    // The labels that name this one, and the ones this one names (see Label::setLabelledBy).
-    QList<QPointer<QLabel>> labelledBy;
-    QList<QPointer<QLabel>> labelFor;
-};
-
-class Application::Native {
-public:
-    Native(int argc, char** argv, const Identity& identity);
-
-    QApplication& application() { return *mApplication; }
-
-private:
-    static void applyIdentity(const Identity& identity);
-
-    int mArgc = 1;
-    std::string mInstanceName;
-    char* mArgv[4] = {nullptr, nullptr, nullptr, nullptr};
-    std::unique_ptr<QApplication> mApplication;
-};
-
 namespace detail {
+
+// The Driver's entries defined beside what they serve (the Driver: application.cpp).
+void quitEvents(int status);                           // form.cpp
+Picture::Data decodeResource(const std::string& name); // picture.cpp
 
 // An image embedded in the program (":/name"), read by the format its suffix names; null if it
 // cannot be read.
@@ -78,6 +59,7 @@ public:
     void drawPicture(const Picture& picture, int x, int y);
     // After the outermost handler: asks for what the handlers drew to be shown.
     void finishDrawing(bool handlerFailed);
+    FramebufferView& framebuffer() { return mView; }
 
     void setInitialSize(QSize size) { mInitialSize = size; }
     bool isCanvas() const { return mCanvas; }
@@ -86,9 +68,6 @@ public:
     void setDrawnSize(QSize size) { mView.image().setLimit(size.width(), size.height()); }
     QSize sizeHint() const override { return mInitialSize; }
     QSize minimumSizeHint() const override { return {0, 0}; }
-    // Shows the whole kept part at once, as a paint of only what handlers drew does; for
-    // benchmarks.
-    void showWholeFramebuffer();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -124,17 +103,28 @@ private:
 
 } // namespace detail
 
+namespace qt {
+
 // The form's top-level window: the client area, with room for scroll bars below and right.
-class Form::Native final : public QWidget {
+class FormWindow final : public QWidget, public Form::Native {
 public:
-    Native(Form& form, const FormDefinition& definition);
+    FormWindow(Form& form, const FormDefinition& definition);
 
     detail::ClientArea* client() const { return mClient; }
     // Puts scroll bars along the bottom and right edges, outside the client area.
     void attachScrollBars(QScrollBar* horizontal, QScrollBar* vertical);
+
     // The first show sizes the window to its client area and whatever lies outside it. With an
     // owner, the window becomes its tool window (see desktop_p.h).
-    void showSized(Form* owner);
+    void showWindow(const Form* owner) override;
+    void closeWindow() override { close(); }
+    bool windowShown() const override { return isVisible(); }
+    int clientWidth() const override { return mClient->width(); }
+    int clientHeight() const override { return mClient->height(); }
+    void drawOnClient(const Picture& picture, int x, int y) override {
+        mClient->drawPicture(picture, x, y);
+    }
+    void finishDrawing(bool handlerFailed) override { mClient->finishDrawing(handlerFailed); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -147,17 +137,50 @@ private:
     bool mOwned = false;
 };
 
-namespace qt {
+// A label: the caption as given, read back at every painted cell, and the labels that name this
+// one and the ones this one names (see Label::setLabelledBy).
+class LabelWidget final : public QLabel, public Label::Native {
+public:
+    LabelWidget(Form& form, Bounds bounds, const std::string& caption);
+
+    std::string caption() const override { return mCaption; }
+    void setCaption(const std::string& caption) override;
+    void setLabelledBy(Label::Native& labeller) override;
+
+    QList<QPointer<QLabel>> labelledBy;
+    QList<QPointer<QLabel>> labelFor;
+
+private:
+    std::string mCaption;
+};
+
+class ApplicationObject final : public Application::Native {
+public:
+    ApplicationObject(int argc, char** argv, const Identity& identity);
+
+    int runEvents() override;
+
+private:
+    static void applyIdentity(const Identity& identity);
+
+    int mArgc = 1;
+    std::string mInstanceName;
+    char* mArgv[4] = {nullptr, nullptr, nullptr, nullptr};
+    std::unique_ptr<QApplication> mApplication;
+};
 
 // The widgets behind a form, a label and the pixels of a picture.
+inline FormWindow& formWindow(const Form& form) {
+    return static_cast<FormWindow&>(form.native());
+}
 inline QWidget* window(const Form& form) {
-    return &form.native();
+    return &formWindow(form);
 }
 inline QWidget* clientArea(const Form& form) {
-    return form.native().client();
+    return formWindow(form).client();
 }
 inline QLabel* widget(const Label& label) {
-    return &label.native();
+    return &static_cast<LabelWidget&>(label.native());
 }
 // The picture's own pixels, not copied (null picture: a null image).
 inline QImage image(const Picture& picture) {

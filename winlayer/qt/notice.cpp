@@ -107,7 +107,7 @@ private:
 
 QWidget* messageOwner() {
     Form* main = Form::mainWindow();
-    QWidget* window = main ? &main->native() : nullptr;
+    QWidget* window = main ? qt::window(*main) : nullptr;
     return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
 }
 

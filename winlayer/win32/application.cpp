@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The Win32 backend (the contract: winlayer/backend.h; its list: backend_p.h; the walk through
-// it: docs/backends.md).
+// The Win32 backend: its Driver (the contract: winlayer/backend.h; the walk through it:
+// docs/backends.md).
 // Implemented:
-// - application and loop: Application, the message loop, executableDirectory, showErrorBox
-//   here; quitEvents (form.cpp).
-// - window: Form and its window (form.cpp), tool windows' activation (desktop.cpp), Label
+// - application and loop: ApplicationObject with the message loop, executableDirectory,
+//   showErrorBox and the Driver here; quitEvents (form.cpp).
+// - window: FormWindow (form.cpp), tool windows' activation (desktop.cpp), LabelWindow
 //   (label.cpp); the one window procedure and the helpers of native_p.h (window.cpp); the
 //   private window messages (messages_p.h).
-// - client pixels: the client's FramebufferView in a DIB section (its AllocatePixels),
-//   drawOnClient, finishDrawing (form.cpp), shown by showFramebuffer (window.cpp);
-//   decodeResource (picture.cpp).
+// - client pixels: the client's FramebufferView in a DIB section (its AllocatePixels), shown by
+//   showFramebuffer (window.cpp); decodeResource (picture.cpp).
 // - pointer and keys in: the window's messages to FormEvents (form.cpp), with the moves Windows
 //   merged (movehistory.cpp).
 // - the controls: Sorvane's bars (sorvane/win32/sorvane.cpp), Plinket
@@ -90,7 +89,13 @@ void keepStandardErrorOffWineFiles() {
 
 } // namespace
 
-Application::Native::Native() {
+namespace win32 {
+
+// Windows takes the program's name, version and icon from the executable's resources
+// (app/tilemap-editor.rc.in, made from the same id, version and mosaic as the Linux desktop's), and
+// groups its windows on the taskbar by the executable. An explicit AppUserModelID would load
+// shell32 at start-up (a cost bench/README.md gives; Wine ignores the id) to say no more than that.
+ApplicationObject::ApplicationObject(int /*argc*/, char** /*argv*/, const Identity& /*identity*/) {
     keepStandardErrorOffWineFiles();
     // Nothing from the program's folder or the current folder is ever loaded as code.
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -99,17 +104,7 @@ Application::Native::Native() {
     detail::prepareNotices();
 }
 
-// Windows takes the program's name, version and icon from the executable's resources
-// (app/tilemap-editor.rc.in, made from the same id, version and mosaic as the Linux desktop's), and
-// groups its windows on the taskbar by the executable. An explicit AppUserModelID would load
-// shell32 at start-up (a cost bench/README.md gives; Wine ignores the id) to say no more than that.
-Application::Application(int /*argc*/, char** /*argv*/, const Identity& /*identity*/)
-    : mRuntime(std::make_unique<detail::Runtime>())
-    , mNative(std::make_unique<Native>()) {}
-
-Application::~Application() = default;
-
-int Application::runEvents() {
+int ApplicationObject::runEvents() {
     MSG message{};
     for (;;) {
         const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
@@ -121,7 +116,11 @@ int Application::runEvents() {
     }
 }
 
-std::filesystem::path Application::executableDirectory() {
+} // namespace win32
+
+namespace {
+
+std::filesystem::path executableDirectory() {
     // UTF-16 all the way, so any folder name reaches the file API unchanged; the buffer grows
     // until the name fits (long paths may exceed MAX_PATH).
     std::wstring name(MAX_PATH, L'\0');
@@ -137,6 +136,8 @@ std::filesystem::path Application::executableDirectory() {
         name.resize(name.size() * 2);
     }
 }
+
+} // namespace
 
 namespace detail {
 
@@ -157,6 +158,16 @@ void showErrorBox(Severity severity, const std::string& text) {
     }
     postNotice(kTitle, boxText(text));
 }
+
+constinit const Driver driver{
+    .makeApplication = makeNative<win32::ApplicationObject>,
+    .quitEvents = quitEvents,
+    .executableDirectory = executableDirectory,
+    .makeForm = makeNative<win32::FormWindow>,
+    .makeLabel = makeNative<win32::LabelWindow>,
+    .decodeResource = decodeResource,
+    .showErrorBox = showErrorBox,
+};
 
 } // namespace detail
 } // namespace winlayer

@@ -19,7 +19,7 @@ bool declinesActivation(const Form& form, LPARAM mouseActivate) {
     if (!::GetCursorPos(&pointer))
         return false;
     const HWND under = ::WindowFromPoint(pointer);
-    return !under || ::GetAncestor(under, GA_ROOT) != form.native().window();
+    return !under || ::GetAncestor(under, GA_ROOT) != win32::window(form);
 }
 
 } // namespace winlayer::detail

@@ -175,14 +175,6 @@ LRESULT runSystemLoop(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace detail {
 
-void finishDrawing(bool handlerFailed) {
-    const Runtime* current = runtime();
-    if (!current)
-        return;
-    for (Form* form : current->forms)
-        form->native().finishDrawing(handlerFailed);
-}
-
 void quitEvents(int status) {
     ++gQuitsAsked;
     gQuitStatus = status;
@@ -195,7 +187,9 @@ void quitEvents(int status) {
 
 } // namespace detail
 
-Form::Native::Native(Form& form, const FormDefinition& definition)
+namespace win32 {
+
+FormWindow::FormWindow(Form& form, const FormDefinition& definition)
     : mForm(form)
     , mView(backgroundPixel(),
             [](int width, int height) { return std::make_unique<DibMemory>(width, height); }) {
@@ -221,12 +215,12 @@ Form::Native::Native(Form& form, const FormDefinition& definition)
     mView.image().resizeClient(mClientWidth, mClientHeight);
 }
 
-Form::Native::~Native() {
+FormWindow::~FormWindow() {
     if (mWindow)
         ::DestroyWindow(mWindow);
 }
 
-SIZE Form::Native::windowSizeFor(int clientWidth, int clientHeight) const {
+SIZE FormWindow::windowSizeFor(int clientWidth, int clientHeight) const {
     const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(mWindow, GWL_STYLE));
     const DWORD extended = static_cast<DWORD>(::GetWindowLongPtrW(mWindow, GWL_EXSTYLE));
     RECT frame{0, 0, detail::toDevice(clientWidth), detail::toDevice(clientHeight)};
@@ -234,11 +228,10 @@ SIZE Form::Native::windowSizeFor(int clientWidth, int clientHeight) const {
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void Form::Native::showSized() {
+void FormWindow::showWindow(const Form* owner) {
     // Owned by the main window (on screen by now), the form stays above it and is minimised with
     // it; message boxes still come in front.
-    const Form* owner = mForm.owner();
-    HWND ownerWindow = owner ? owner->native().window() : nullptr;
+    HWND ownerWindow = owner ? win32::window(*owner) : nullptr;
     if (ownerWindow)
         ::SetWindowLongPtrW(mWindow, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow));
     if (!mShown) {
@@ -259,26 +252,11 @@ void Form::Native::showSized() {
     ::UpdateWindow(mWindow);
 }
 
-void Form::Native::close() {
+void FormWindow::closeWindow() {
     ::SendMessageW(mWindow, WM_CLOSE, 0, 0);
 }
 
-std::vector<uint32_t> Form::Native::framebufferPixels(int x, int y, int width, int height) const {
-    const detail::Framebuffer& image = mView.image();
-    std::vector<uint32_t> pixels(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)),
-                                 image.background());
-    image.copy({x, y, x + width, y + height}, pixels.data(), width);
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column) {
-            uint32_t& pixel = pixels[std::size_t(row) * std::size_t(width) + std::size_t(column)];
-            const bool inClient = x + column >= 0 && y + row >= 0 && x + column < mClientWidth &&
-                                  y + row < mClientHeight;
-            pixel = inClient ? pixel & ~kOpaque : 0;
-        }
-    return pixels;
-}
-
-void Form::Native::followSystemColours() {
+void FormWindow::followSystemColours() {
     // What nothing was drawn on takes the new button face; the form draws its view again over it
     // (its pictures keep their colours), and the frame with the scroll bars and the controls are
     // drawn anew.
@@ -286,11 +264,7 @@ void Form::Native::followSystemColours() {
     ::RedrawWindow(mWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-void Form::Native::drawPicture(const Picture& picture, int x, int y) {
-    mView.draw(picture, x, y);
-}
-
-void Form::Native::finishDrawing(bool handlerFailed) {
+void FormWindow::finishDrawing(bool handlerFailed) {
     switch (mView.finishHandler(handlerFailed)) {
     case detail::FramebufferView::Show::Nothing:
         return;
@@ -314,14 +288,7 @@ void Form::Native::finishDrawing(bool handlerFailed) {
     image.clearToShow();
 }
 
-void Form::Native::showWholeFramebuffer() {
-    HDC screen = ::GetDC(mWindow);
-    detail::showFramebuffer(screen, mView.image(),
-                            RECT{0, 0, mView.image().width(), mView.image().height()});
-    ::ReleaseDC(mWindow, screen);
-}
-
-void Form::Native::paint() {
+void FormWindow::paint() {
     PAINTSTRUCT paint{};
     HDC screen = ::BeginPaint(mWindow, &paint);
     // The system needs the view again: the form redraws it, then it is copied.
@@ -332,7 +299,7 @@ void Form::Native::paint() {
     ::EndPaint(mWindow, &paint);
 }
 
-void Form::Native::showArea(HDC screen, const RECT& area) const {
+void FormWindow::showArea(HDC screen, const RECT& area) const {
     // The system asks in device pixels: the logical ones that cover them are shown.
     const int factor = detail::scale();
     const RECT logical{detail::toLogical(area.left), detail::toLogical(area.top),
@@ -353,7 +320,7 @@ void Form::Native::showArea(HDC screen, const RECT& area) const {
             ::FillRect(screen, &part, ::GetSysColorBrush(COLOR_BTNFACE));
 }
 
-void Form::Native::pointerPressed(UINT message, WPARAM wParam, LPARAM lParam) {
+void FormWindow::pointerPressed(UINT message, WPARAM wParam, LPARAM lParam) {
     // Moves and the release keep coming while a button is held, even outside the window.
     if (mButtonsHeld == 0)
         ::SetCapture(mWindow);
@@ -363,7 +330,7 @@ void Form::Native::pointerPressed(UINT message, WPARAM wParam, LPARAM lParam) {
     detail::FormEvents::pointerPressedAt(mForm, button, modifierKeys(wParam), positionOf(lParam));
 }
 
-void Form::Native::pointerMoved(WPARAM wParam, LPARAM lParam) {
+void FormWindow::pointerMoved(WPARAM wParam, LPARAM lParam) {
     // The positions the system merged into this move (GetMouseMovePointsEx), asked only while a
     // button is held: they come first, each reached along the same dense path as the move.
     const auto mergedStops = [&] {
@@ -380,7 +347,7 @@ void Form::Native::pointerMoved(WPARAM wParam, LPARAM lParam) {
                                        positionOf(lParam), mergedStops);
 }
 
-void Form::Native::pointerReleased(UINT message, WPARAM wParam, LPARAM lParam) {
+void FormWindow::pointerReleased(UINT message, WPARAM wParam, LPARAM lParam) {
     const int button = buttonOf(message);
     mButtonsHeld &= ~button;
     if (mButtonsHeld == 0 && ::GetCapture() == mWindow)
@@ -393,12 +360,12 @@ void Form::Native::pointerReleased(UINT message, WPARAM wParam, LPARAM lParam) {
 // A window manager may minimise an owned form on its own (under Wine, fluxbox does): using or
 // restoring its owner shows it again, without taking the activation. Posted: a restored owner
 // shows its owned windows again only after its own WM_SIZE.
-void Form::Native::restoreOwnedForms() {
+void FormWindow::restoreOwnedForms() {
     const detail::Runtime* runtime = detail::runtime();
     if (!runtime)
         return;
     for (Form* form : std::vector<Form*>(runtime->forms)) {
-        const HWND owned = form->native().window();
+        const HWND owned = win32::window(*form);
         if (form->owner() == &mForm && owned && ::IsWindowVisible(owned) && ::IsIconic(owned))
             ::ShowWindow(owned, SW_SHOWNOACTIVATE);
     }
@@ -407,7 +374,7 @@ void Form::Native::restoreOwnedForms() {
 // As a dialog does, and as Qt does for its windows: on activation the keyboard focus goes back to
 // the control that had it when the window was last deactivated, or the first time to the first
 // control in the tab order. (DefWindowProc alone would give it to the window itself.)
-LRESULT Form::Native::activationChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FormWindow::activationChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == WA_INACTIVE) {
         // The focus has not left yet.
         const HWND focused = ::GetFocus();
@@ -426,16 +393,16 @@ LRESULT Form::Native::activationChanged(HWND window, UINT message, WPARAM wParam
     return result;
 }
 
-int Form::Native::addMessageHook(MessageHook hook) {
+int FormWindow::addMessageHook(MessageHook hook) {
     mHooks.emplace(mNextHook, std::move(hook));
     return mNextHook++;
 }
 
-void Form::Native::removeMessageHook(int hook) {
+void FormWindow::removeMessageHook(int hook) {
     mHooks.erase(hook);
 }
 
-LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // Before the hooks, which take the wheel.
     if (usedOrRestored(message, wParam))
         ::PostMessageW(window, kRestoreOwned, 0, 0);
@@ -444,18 +411,19 @@ LRESULT Form::Native::handleMessage(HWND window, UINT message, WPARAM wParam, LP
             return *result;
     }
     // Each group answers the messages it names, or leaves them (and every other) to the default.
-    using Group = std::optional<LRESULT> (Native::*)(HWND, UINT, WPARAM, LPARAM);
-    for (const Group group : {&Native::pointerMessage, &Native::paintMessage,
-                              &Native::geometryMessage, &Native::activationMessage,
-                              &Native::otherWindowsMessage, &Native::closeAndSystemMessage}) {
+    using Group = std::optional<LRESULT> (FormWindow::*)(HWND, UINT, WPARAM, LPARAM);
+    for (const Group group :
+         {&FormWindow::pointerMessage, &FormWindow::paintMessage, &FormWindow::geometryMessage,
+          &FormWindow::activationMessage, &FormWindow::otherWindowsMessage,
+          &FormWindow::closeAndSystemMessage}) {
         if (const auto result = (this->*group)(window, message, wParam, lParam))
             return *result;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-std::optional<LRESULT> Form::Native::pointerMessage(HWND, UINT message, WPARAM wParam,
-                                                    LPARAM lParam) {
+std::optional<LRESULT> FormWindow::pointerMessage(HWND, UINT message, WPARAM wParam,
+                                                  LPARAM lParam) {
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -493,8 +461,7 @@ std::optional<LRESULT> Form::Native::pointerMessage(HWND, UINT message, WPARAM w
     }
 }
 
-std::optional<LRESULT> Form::Native::paintMessage(HWND window, UINT message, WPARAM wParam,
-                                                  LPARAM) {
+std::optional<LRESULT> FormWindow::paintMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_PAINT:
         paint();
@@ -527,8 +494,8 @@ std::optional<LRESULT> Form::Native::paintMessage(HWND window, UINT message, WPA
     }
 }
 
-std::optional<LRESULT> Form::Native::geometryMessage(HWND window, UINT message, WPARAM wParam,
-                                                     LPARAM lParam) {
+std::optional<LRESULT> FormWindow::geometryMessage(HWND window, UINT message, WPARAM wParam,
+                                                   LPARAM lParam) {
     switch (message) {
     case WM_WINDOWPOSCHANGED: {
         // Its default sends WM_SIZE (the Resize draws the new view). What the change uncovered is
@@ -562,8 +529,8 @@ std::optional<LRESULT> Form::Native::geometryMessage(HWND window, UINT message, 
     }
 }
 
-std::optional<LRESULT> Form::Native::activationMessage(HWND window, UINT message, WPARAM wParam,
-                                                       LPARAM lParam) {
+std::optional<LRESULT> FormWindow::activationMessage(HWND window, UINT message, WPARAM wParam,
+                                                     LPARAM lParam) {
     switch (message) {
     case WM_MOUSEACTIVATE:
         if (detail::declinesActivation(mForm, lParam))
@@ -576,8 +543,8 @@ std::optional<LRESULT> Form::Native::activationMessage(HWND window, UINT message
     }
 }
 
-std::optional<LRESULT> Form::Native::otherWindowsMessage(HWND, UINT message, WPARAM wParam,
-                                                         LPARAM lParam) {
+std::optional<LRESULT> FormWindow::otherWindowsMessage(HWND, UINT message, WPARAM wParam,
+                                                       LPARAM lParam) {
     switch (message) {
     case kRestoreOwned:
         restoreOwnedForms();
@@ -600,8 +567,8 @@ std::optional<LRESULT> Form::Native::otherWindowsMessage(HWND, UINT message, WPA
     }
 }
 
-std::optional<LRESULT> Form::Native::closeAndSystemMessage(HWND window, UINT message, WPARAM wParam,
-                                                           LPARAM lParam) {
+std::optional<LRESULT> FormWindow::closeAndSystemMessage(HWND window, UINT message, WPARAM wParam,
+                                                         LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
         if (detail::FormEvents::closeRequested(mForm))
@@ -618,38 +585,5 @@ std::optional<LRESULT> Form::Native::closeAndSystemMessage(HWND window, UINT mes
     }
 }
 
-Form::Form(const FormDefinition& definition)
-    : mDefinition(definition)
-    , mNative(std::make_unique<Native>(*this, definition)) {
-    detail::addForm(*this);
-}
-
-Form::~Form() {
-    detail::removeForm(*this);
-}
-
-void Form::showWindow() {
-    mNative->showSized();
-}
-
-void Form::closeWindow() {
-    mNative->close();
-}
-
-bool Form::windowShown() const {
-    return ::IsWindowVisible(mNative->window()) != FALSE;
-}
-
-double Form::clientWidth() const {
-    return mNative->clientWidth();
-}
-
-double Form::clientHeight() const {
-    return mNative->clientHeight();
-}
-
-void Form::drawOnClient(const Picture& picture, int32_t x, int32_t y) {
-    mNative->drawPicture(picture, x, y);
-}
-
+} // namespace win32
 } // namespace winlayer

@@ -59,10 +59,10 @@ std::wstring windowText(HWND window) {
 // Accessibility has no relation between the two.
 LRESULT CALLBACK labelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto* label =
-        reinterpret_cast<const Label::Native*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        reinterpret_cast<const win32::LabelWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_GETOBJECT && detail::askedObject(lParam) == OBJID_CLIENT &&
-        label->labelledBy) {
-        const HWND labeller = label->labelledBy;
+        label->labelledBy()) {
+        const HWND labeller = label->labelledBy();
         detail::AccessibleAnswers answers;
         answers.name = [labeller] { return windowText(labeller); };
         answers.value = [window] { return windowText(window); };
@@ -70,7 +70,7 @@ LRESULT CALLBACK labelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
                 detail::accessibleObject(window, wParam, OBJID_CLIENT, std::move(answers)))
             return answer;
     }
-    return ::CallWindowProcW(label->systemProcedure, window, message, wParam, lParam);
+    return ::CallWindowProcW(label->systemProcedure(), window, message, wParam, lParam);
 }
 
 } // namespace
@@ -80,40 +80,37 @@ void detail::fitCaption(HWND label) {
                    reinterpret_cast<WPARAM>(fittingFont(label, windowText(label))), TRUE);
 }
 
-Label::Label(Form& form, Bounds bounds, const std::string& caption)
-    : mNative(std::make_unique<Native>()) {
-    mNative->caption = caption;
-    mNative->window =
-        ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                          detail::toDevice(bounds.left), detail::toDevice(bounds.top),
-                          detail::toDevice(bounds.width), detail::toDevice(bounds.height),
-                          win32::window(form), nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (!mNative->window)
+namespace win32 {
+
+LabelWindow::LabelWindow(Form& form, Bounds bounds, const std::string& caption)
+    : mCaption(caption) {
+    mWindow = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                                detail::toDevice(bounds.left), detail::toDevice(bounds.top),
+                                detail::toDevice(bounds.width), detail::toDevice(bounds.height),
+                                win32::window(form), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (!mWindow)
         throw std::runtime_error("cannot create the label " + caption);
-    showCaption(mNative->window, caption);
+    showCaption(mWindow, caption);
 }
 
-Label::~Label() {
-    if (mNative->window && ::IsWindow(mNative->window))
-        ::DestroyWindow(mNative->window);
+LabelWindow::~LabelWindow() {
+    if (mWindow && ::IsWindow(mWindow))
+        ::DestroyWindow(mWindow);
 }
 
-std::string Label::caption() const {
-    return mNative->caption;
+void LabelWindow::setCaption(const std::string& caption) {
+    mCaption = caption;
+    showCaption(mWindow, caption);
 }
 
-void Label::setCaption(const std::string& caption) {
-    mNative->caption = caption;
-    showCaption(mNative->window, caption);
-}
-
-void Label::setLabelledBy(const Label& labeller) {
-    mNative->labelledBy = labeller.mNative->window;
-    if (mNative->systemProcedure)
+void LabelWindow::setLabelledBy(Label::Native& labeller) {
+    mLabelledBy = static_cast<const LabelWindow&>(labeller).window();
+    if (mSystemProcedure)
         return;
-    ::SetWindowLongPtrW(mNative->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(mNative.get()));
-    mNative->systemProcedure = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
-        mNative->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(labelProcedure)));
+    ::SetWindowLongPtrW(mWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    mSystemProcedure = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(mWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(labelProcedure)));
 }
 
+} // namespace win32
 } // namespace winlayer

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "winlayer/application.h"
+#include "winlayer/backend.h"
 #include "winlayer/form.h"
 #include "winlayer/framebuffer_p.h"
 #include "winlayer/framebufferview_p.h"
@@ -25,21 +26,11 @@
 
 namespace winlayer {
 
-class Label::Native {
-public:
-    HWND window = nullptr;
-    std::string caption;
-    // The label that names this one to assistive technology (Label::setLabelledBy), if any.
-    HWND labelledBy = nullptr;
-    WNDPROC systemProcedure = nullptr; // the STATIC class's, which answers all but WM_GETOBJECT
-};
-
-class Application::Native {
-public:
-    Native();
-};
-
 namespace detail {
+
+// The Driver's entries defined beside what they serve (the Driver: application.cpp).
+void quitEvents(int status);                           // form.cpp
+Picture::Data decodeResource(const std::string& name); // picture.cpp
 
 // Something a window procedure hands its messages to.
 class MessageTarget {
@@ -142,6 +133,8 @@ bool declinesActivation(const Form& form, LPARAM mouseActivate);
 
 } // namespace detail
 
+namespace win32 {
+
 // The form's top-level window. Its client area keeps an image of everything drawn on it (mView's,
 // whose memory is a DIB section) and shows that image.
 //
@@ -153,36 +146,32 @@ bool declinesActivation(const Form& form, LPARAM mouseActivate);
 //   framebuffer, and copies the asked-for part;
 // - mView: after a handler failed part-way through drawing, the next handler that draws
 //   successfully asks for the whole view again (running Paint).
-class Form::Native final : public detail::MessageTarget {
+class FormWindow final : public detail::MessageTarget, public Form::Native {
 public:
     // Gets a window message before the form does; returns a result to stop it there.
     using MessageHook = std::function<std::optional<LRESULT>(UINT, WPARAM, LPARAM)>;
 
-    Native(Form& form, const FormDefinition& definition);
-    ~Native() override;
+    FormWindow(Form& form, const FormDefinition& definition);
+    ~FormWindow() override;
 
     HWND window() const { return mWindow; }
-    // In logical pixels: the whole ones the window's client area holds.
-    int clientWidth() const { return mClientWidth; }
-    int clientHeight() const { return mClientHeight; }
+    const detail::FramebufferView& framebuffer() const { return mView; }
 
-    void drawPicture(const Picture& picture, int x, int y);
-    void finishDrawing(bool handlerFailed);
-    void showSized();
-    void close();
+    void showWindow(const Form* owner) override;
+    void closeWindow() override;
+    bool windowShown() const override { return ::IsWindowVisible(mWindow) != FALSE; }
+    // In logical pixels: the whole ones the window's client area holds.
+    int clientWidth() const override { return mClientWidth; }
+    int clientHeight() const override { return mClientHeight; }
+    void drawOnClient(const Picture& picture, int x, int y) override { mView.draw(picture, x, y); }
+    void finishDrawing(bool handlerFailed) override;
+
     // Returns the hook's number, for removeMessageHook.
     int addMessageHook(MessageHook hook);
     void removeMessageHook(int hook);
     // The window's size in device pixels for a client area of this logical size and whatever
     // lies outside it now.
     SIZE windowSizeFor(int clientWidth, int clientHeight) const;
-
-    // The client area's logical pixels in the rectangle at (x, y), row by row, as the framebuffer
-    // shows them (the background beyond the image, 0 outside the client area), 0x00RRGGBB; for
-    // tests.
-    std::vector<uint32_t> framebufferPixels(int x, int y, int width, int height) const;
-    // Copies the whole kept part to the window at once, as finishDrawing does; for benchmarks.
-    void showWholeFramebuffer();
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -227,13 +216,47 @@ private:
     HWND mLastFocus = nullptr;
 };
 
-namespace win32 {
+// A label: a STATIC window.
+class LabelWindow final : public Label::Native {
+public:
+    LabelWindow(Form& form, Bounds bounds, const std::string& caption);
+    ~LabelWindow() override;
+    LabelWindow(const LabelWindow&) = delete;
+    LabelWindow& operator=(const LabelWindow&) = delete;
 
+    HWND window() const { return mWindow; }
+    // The label that names this one to assistive technology (Label::setLabelledBy), if any.
+    HWND labelledBy() const { return mLabelledBy; }
+    // The STATIC class's window procedure, which answers all but WM_GETOBJECT.
+    WNDPROC systemProcedure() const { return mSystemProcedure; }
+
+    std::string caption() const override { return mCaption; }
+    void setCaption(const std::string& caption) override;
+    void setLabelledBy(Label::Native& labeller) override;
+
+private:
+    HWND mWindow = nullptr;
+    std::string mCaption;
+    HWND mLabelledBy = nullptr;
+    WNDPROC mSystemProcedure = nullptr;
+};
+
+class ApplicationObject final : public Application::Native {
+public:
+    ApplicationObject(int argc, char** argv, const Identity& identity);
+
+    int runEvents() override;
+};
+
+// The windows behind a form and a label.
+inline FormWindow& formWindow(const Form& form) {
+    return static_cast<FormWindow&>(form.native());
+}
 inline HWND window(const Form& form) {
-    return form.native().window();
+    return formWindow(form).window();
 }
 inline HWND window(const Label& label) {
-    return label.native().window;
+    return static_cast<const LabelWindow&>(label.native()).window();
 }
 
 } // namespace win32

@@ -16,7 +16,7 @@ using detail::kShowNotice;
 // The map window, where the user is looking; none while it is hidden or minimised.
 HWND messageOwner() {
     const Form* main = Form::mainWindow();
-    HWND window = main ? main->native().window() : nullptr;
+    HWND window = main ? win32::window(*main) : nullptr;
     return window && ::IsWindowVisible(window) && !::IsIconic(window) ? window : nullptr;
 }
 

@@ -159,7 +159,7 @@ void followDpi(HWND window, int dpi, const RECT& suggested) {
         return toLogical(device, before) * after;
     };
     for (Form* form : current->forms) {
-        const HWND top = form->native().window();
+        const HWND top = win32::window(*form);
         if (after != before) {
             for (HWND child = ::GetWindow(top, GW_CHILD); child;
                  child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -179,8 +179,8 @@ void followDpi(HWND window, int dpi, const RECT& suggested) {
         // client area is its layout, so only the place is taken: the suggested size would cut
         // it off or leave a margin when the factor grows by other than the dpi.
         const bool sizable = (::GetWindowLongPtrW(top, GWL_STYLE) & WS_THICKFRAME) != 0;
-        const SIZE size = form->native().windowSizeFor(form->native().clientWidth(),
-                                                       form->native().clientHeight());
+        const win32::FormWindow& native = win32::formWindow(*form);
+        const SIZE size = native.windowSizeFor(native.clientWidth(), native.clientHeight());
         if (top == window && sizable)
             ::SetWindowPos(top, nullptr, suggested.left, suggested.top,
                            suggested.right - suggested.left, suggested.bottom - suggested.top,

@@ -98,8 +98,15 @@ struct Driver {
     // pointerMovedTo (with any positions the system merged), pointerReleasedAt, closeRequested.
     // The entries keep the last position and walk the pointer path; keys reach only the controls.
 
-    // The two controls' native halves are theirs to ask for: Sorvane::Native in sorvane/axis_p.h,
-    // Plinket::Native in plinket's native header.
+    // The two controls' native halves are made through drivers of their own, of the same shape,
+    // since this layer cannot see the controls:
+    // - sorvane::detail::driver.makeNative(helper, form) (sorvane/axis_p.h): a Sorvane::Native
+    //   with an axis per direction and no bar yet; axisOf(horizontal), attach(horizontal) give the
+    //   axis and put its bar on the bottom or right edge, outside the client area.
+    // - plinket::detail::driver.makeNative(owner, form, index, bounds) (plinket/native_p.h): a
+    //   Plinket::Native, a focusable button raising activated on a left click and on Space, the
+    //   arrow keys moving the focus as Tab does; look(), repaint(), announceChecked(), setFont(),
+    //   setCaption(), setAccessibleName(), setToolTip(), setEnabled(), isHot().
 
     // Message boxes.
     // A fatal error in a modal box; a notice in the one non-modal notice, its text replaced by a

@@ -14,12 +14,14 @@
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -478,13 +480,15 @@ constexpr int kLongActions = 300;
 constexpr int kLongActions = 3000;
 #endif
 // The memory is read after the warm-up (the caches of the toolkit and of the fonts filled, the
-// largest client met) and at the end.
+// largest client met) and then at the end of each of kStretches equal stretches of the rest.
 constexpr int kWarmUp = 1000;
-// The growth allowed: the heap in use grows by some 20 KiB in the first thousands of actions
-// after the warm-up and by under 2 bytes an action after that (the toolkit's own bookkeeping), so
-// 64 KiB and 4 bytes an action show a leak of one small block in every few actions.
-constexpr long kGrowthKib = 64;
-constexpr long kGrowthBytesPerAction = 4;
+constexpr int kStretches = 4;
+// The toolkit's heap does not settle at one point: it steps up by 30 to 150 KiB at a time no
+// action decides (the same seed stepped anywhere from action 1,250 to 2,750, and twice more by
+// action 20,000), and grows by a few bytes an action between the steps. A leak grows the heap in
+// every stretch, a step in one or two of them, so the least any stretch grew is what is judged:
+// 32 bytes an action, one small block leaked each action.
+constexpr long kGrowthBytesPerAction = 32;
 
 TEST(ModelLongRun, EveryStepShowsWhatTheModelSaysAndMemoryStaysFlat) {
     const char* seedText = std::getenv("TILEMAP_RANDOM_SEED");
@@ -499,7 +503,9 @@ TEST(ModelLongRun, EveryStepShowsWhatTheModelSaysAndMemoryStaysFlat) {
     rc::Random random(seed);
     // The last actions, printed with a difference (a long run is not shrunk).
     std::deque<Step> last;
-    long warm = -1;
+    // The heap at the warm-up's end and at each stretch's (none in a run too short for them).
+    const int stretch = actions >= kWarmUp + kStretches ? (actions - kWarmUp) / kStretches : 0;
+    std::vector<long> checkpoints;
     const auto started = std::chrono::steady_clock::now();
     for (int at = 1; at <= actions; ++at) {
         Step s;
@@ -527,23 +533,27 @@ TEST(ModelLongRun, EveryStepShowsWhatTheModelSaysAndMemoryStaysFlat) {
                    << rows << "replay with TILEMAP_RANDOM_SEED=" << seed
                    << " TILEMAP_RANDOM_ACTIONS=" << at;
         }
-        if (at == kWarmUp)
-            warm = settledKib(session, m);
+        if (at >= kWarmUp && stretch > 0 && (at - kWarmUp) % stretch == 0)
+            checkpoints.push_back(settledKib(session, m));
     }
     Watchdog::current = nullptr;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const long end = settledKib(session, m);
-    std::printf(
-        "model long run: %d actions in %.1f s; in use %ld KiB after %d, %ld KiB at the end, "
-        "resident %ld KiB, at most %ld KiB (seed %llu)\n",
-        actions, seconds, warm, kWarmUp, end, residentKib(), peakKib(), seed);
+    std::string heap;
+    for (const long kib : checkpoints)
+        heap += (heap.empty() ? "" : ", ") + std::to_string(kib);
+    std::printf("model long run: %d actions in %.1f s; in use after %d and each %d more: %s KiB, "
+                "resident %ld KiB, at most %ld KiB (seed %llu)\n",
+                actions, seconds, kWarmUp, stretch, heap.c_str(), residentKib(), peakKib(), seed);
 #ifndef __SANITIZE_ADDRESS__
     // (The address sanitizer holds freed memory back for a while: its leaks are its own check's.)
-    if (warm > 0 && end > 0) {
-        EXPECT_LE(end - warm, kGrowthKib + (actions - kWarmUp) * kGrowthBytesPerAction / 1024)
-            << "memory grew from " << warm << " KiB after " << kWarmUp << " actions to " << end
-            << " KiB after " << actions << " (seed " << seed << ")";
+    if (checkpoints.size() > 1 && checkpoints.front() > 0) {
+        long least = std::numeric_limits<long>::max();
+        for (std::size_t k = 1; k < checkpoints.size(); ++k)
+            least = std::min(least, checkpoints[k] - checkpoints[k - 1]);
+        EXPECT_LE(least, stretch * kGrowthBytesPerAction / 1024)
+            << "memory grew in every stretch of " << stretch << " actions, by " << least
+            << " KiB at the least: " << heap << " KiB (seed " << seed << ")";
     }
 #endif
 }

@@ -29,6 +29,14 @@ std::unique_ptr<PixelMemory> plainMemory(int width, int height) {
 template <std::size_t kMove>
 inline void copyRows(uint32_t* target, std::size_t targetStride, const uint32_t* source,
                      std::size_t sourceStride, std::size_t count, std::size_t rows) {
+    // A whole row of a tile, the program's pictures, as one copy of known size: with the loop
+    // below DrawMap/441 in bench/drawing_bench misses its target (1.18-1.20 x the raw copy).
+    constexpr std::size_t kTileRow = 39;
+    if (count == kTileRow) {
+        for (std::size_t row = 0; row < rows; ++row, target += targetStride, source += sourceStride)
+            std::memcpy(target, source, kTileRow * sizeof(uint32_t));
+        return;
+    }
     constexpr std::size_t kPixels = kMove / sizeof(uint32_t);
     for (std::size_t row = 0; row < rows; ++row, target += targetStride, source += sourceStride) {
         if (count < kPixels) {

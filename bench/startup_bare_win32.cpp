@@ -8,16 +8,22 @@
 //                   shown beside the first once it is on screen
 //   --children      on the tool window, 9 owner-drawn buttons with a 39 x 39 picture each (made
 //                   in memory) and 2 labels, placed as the palette places its own
-//   --pictures      the main window's client drawn from that picture, one copy a cell, as the
-//                   map window draws its cells
+//   --pictures      the main window's client drawn cell by cell from those pictures into an
+//                   image it keeps (a DIB section as large as the client has been, up to the
+//                   819 x 819 map, never shrinking), shown from it, as the map window does
 //   --stay          no end at the first WM_PAINT: bench/pixelwatch watches the screen and ends it
 //   --cells         with --stay, for bench/pointer.sh --wine: while the button is held, a
 //                   39 x 39 picture is copied at once to the cell under the pointer, through
 //                   the window's DC (the least a program does from a move to that cell's pixels)
+// Sizes, pictures and the font are scaled by the editor's rule (winlayer/scale_p.h) for the
+// system's dpi, as the editor scales its own.
 #include "firstpaint_win32.h"
+#include "winlayer/scale_p.h"
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -27,49 +33,119 @@ bool stay = false;
 bool cells = false;
 bool pictures = false;
 
-// The cell's picture, a 39 x 39 image in a DIB section, copied to the window as a program that
-// paints pictures shows them (a fill would reach the X server as a rectangle, not as pixels).
-HDC picture() {
-    static HDC memory = [] {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = 39;
-        info.bmiHeader.biHeight = -39;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        std::memset(bits, 0, 39 * 39 * 4);
-        HDC made = ::CreateCompatibleDC(nullptr);
-        ::SelectObject(made, bitmap);
+constexpr int kCell = 39;
+constexpr int kMapSide = 21 * kCell;
+
+int factor = 1;
+
+int scaled(int logical) {
+    return logical * factor;
+}
+
+HBITMAP makeDib(int width, int height, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// The nine cell pictures, 39 x 39 images in DIB sections in memory DCs, copied to the window as a
+// program that paints pictures shows them (a fill would reach the X server as a rectangle, not as
+// pixels).
+HDC picture(std::size_t tile) {
+    static const std::array<HDC, 9> memory = [] {
+        std::array<HDC, 9> made{};
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            void* bits = nullptr;
+            HBITMAP bitmap = makeDib(kCell, kCell, &bits);
+            std::fill_n(static_cast<uint32_t*>(bits), kCell * kCell,
+                        uint32_t{0xff204060} + uint32_t(i) * 0x151515);
+            made[i] = ::CreateCompatibleDC(nullptr);
+            ::SelectObject(made[i], bitmap);
+        }
         return made;
     }();
-    return memory;
+    return memory[tile % memory.size()];
+}
+
+// Copies a logical-size picture to device pixels, whole pixels repeated as the editor does.
+void copyScaled(HDC target, int x, int y, int width, int height, HDC source, int fromX, int fromY) {
+    if (factor == 1) {
+        ::BitBlt(target, x, y, width, height, source, fromX, fromY, SRCCOPY);
+        return;
+    }
+    const int oldMode = ::SetStretchBltMode(target, COLORONCOLOR);
+    ::StretchBlt(target, scaled(x), scaled(y), scaled(width), scaled(height), source, fromX, fromY,
+                 width, height, SRCCOPY);
+    ::SetStretchBltMode(target, oldMode);
 }
 
 void fillCellAt(HWND window, LPARAM lParam) {
     static POINT last{-1, -1};
-    const POINT cell{GET_X_LPARAM(lParam) / 39 * 39, GET_Y_LPARAM(lParam) / 39 * 39};
+    const POINT cell{GET_X_LPARAM(lParam) / kCell * kCell, GET_Y_LPARAM(lParam) / kCell * kCell};
     if (cell.x == last.x && cell.y == last.y)
         return;
     last = cell;
     HDC dc = ::GetDC(window);
-    ::BitBlt(dc, cell.x, cell.y, 39, 39, picture(), 0, 0, SRCCOPY);
+    ::BitBlt(dc, cell.x, cell.y, kCell, kCell, picture(0), 0, 0, SRCCOPY);
     ::ReleaseDC(window, dc);
 }
 
-// Every cell of the client that the paint covers, from the picture.
+// What the client drew, in logical pixels: as large as the client has been, up to the map.
+struct Kept {
+    HDC dc = nullptr;
+    int width = 0;
+    int height = 0;
+} kept;
+
+void growKept(int deviceWidth, int deviceHeight) {
+    const int width = std::max(kept.width, std::min(deviceWidth / factor, kMapSide));
+    const int height = std::max(kept.height, std::min(deviceHeight / factor, kMapSide));
+    if (width <= kept.width && height <= kept.height)
+        return;
+    void* bits = nullptr;
+    HBITMAP bitmap = makeDib(width, height, &bits);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ empty = ::SelectObject(dc, bitmap);
+    const RECT all{0, 0, width, height};
+    ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_BTNFACE));
+    if (kept.dc) {
+        ::BitBlt(dc, 0, 0, kept.width, kept.height, kept.dc, 0, 0, SRCCOPY);
+        ::DeleteObject(::SelectObject(kept.dc, empty));
+        ::DeleteDC(kept.dc);
+    }
+    kept = {dc, width, height};
+}
+
+// Every cell of the kept image that the paint covers, from the pictures, then that part shown.
 void paintCells(HWND window) {
     PAINTSTRUCT paint{};
     HDC dc = ::BeginPaint(window, &paint);
-    for (int y = paint.rcPaint.top / 39 * 39; y < paint.rcPaint.bottom; y += 39)
-        for (int x = paint.rcPaint.left / 39 * 39; x < paint.rcPaint.right; x += 39)
-            ::BitBlt(dc, x, y, 39, 39, picture(), 0, 0, SRCCOPY);
+    if (!kept.dc) {
+        RECT client{};
+        ::GetClientRect(window, &client);
+        growKept(client.right, client.bottom);
+    }
+    const int left = int(paint.rcPaint.left) / factor;
+    const int top = int(paint.rcPaint.top) / factor;
+    const int right = std::min((int(paint.rcPaint.right) + factor - 1) / factor, kept.width);
+    const int bottom = std::min((int(paint.rcPaint.bottom) + factor - 1) / factor, kept.height);
+    for (int y = top / kCell * kCell; y < bottom; y += kCell)
+        for (int x = left / kCell * kCell; x < right; x += kCell)
+            ::BitBlt(kept.dc, x, y, kCell, kCell, picture(std::size_t(x / kCell + y / kCell)), 0, 0,
+                     SRCCOPY);
+    if (left < right && top < bottom)
+        copyScaled(dc, left, top, right - left, bottom - top, kept.dc, left, top);
     ::EndPaint(window, &paint);
 }
 
 LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     static bool painted = false;
+    if (message == WM_SIZE && pictures)
+        growKept(LOWORD(lParam), HIWORD(lParam));
     if (cells &&
         (message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON)))) {
         fillCellAt(window, lParam);
@@ -98,8 +174,10 @@ LRESULT CALLBACK toolProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_DRAWITEM) {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
-        ::BitBlt(item->hDC, (item->rcItem.right - 39) / 2, (item->rcItem.bottom - 39) / 2, 39, 39,
-                 picture(), 0, 0, SRCCOPY);
+        const int x = (item->rcItem.right - scaled(kCell)) / 2;
+        const int y = (item->rcItem.bottom - scaled(kCell)) / 2;
+        copyScaled(item->hDC, x / factor, y / factor, kCell, kCell,
+                   picture(std::size_t(::GetDlgCtrlID(item->hwndItem))), 0, 0);
         return TRUE;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -114,7 +192,7 @@ bool hasOption(int argc, char** argv, const char* option) {
 
 HWND makeWindow(const wchar_t* className, const wchar_t* title, DWORD style, DWORD extended,
                 int width, int height, HWND owner) {
-    RECT frame{0, 0, width, height};
+    RECT frame{0, 0, scaled(width), scaled(height)};
     ::AdjustWindowRectEx(&frame, style, FALSE, extended);
     if (style & WS_VSCROLL)
         frame.right += ::GetSystemMetrics(SM_CXVSCROLL);
@@ -142,6 +220,9 @@ int main(int argc, char** argv) {
     const bool scrollBars = hasOption(argc, argv, "--scroll-bars");
     const bool toolWindow = hasOption(argc, argv, "--tool-window");
     const bool children = hasOption(argc, argv, "--children");
+    HDC screen = ::GetDC(nullptr);
+    factor = winlayer::detail::wholeScale(::GetDeviceCaps(screen, LOGPIXELSY) / 96.0);
+    ::ReleaseDC(nullptr, screen);
     stay = hasOption(argc, argv, "--stay");
     cells = hasOption(argc, argv, "--cells");
     pictures = hasOption(argc, argv, "--pictures");
@@ -170,18 +251,27 @@ int main(int argc, char** argv) {
             NONCLIENTMETRICSW metrics{};
             metrics.cbSize = sizeof(metrics);
             ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-            HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+            // As the editor: the font of the message font's size at 96 dpi, times the factor.
+            LOGFONTW face = metrics.lfMessageFont;
+            HDC screenDc = ::GetDC(nullptr);
+            face.lfHeight =
+                ::MulDiv(face.lfHeight, factor * 96, ::GetDeviceCaps(screenDc, LOGPIXELSY));
+            ::ReleaseDC(nullptr, screenDc);
+            HFONT font = ::CreateFontIndirectW(&face);
             // Buttons 0 to 3 in the left column, 4 to 8 in the right one, as the palette's.
             for (int button = 0; button < 9; ++button)
                 ::CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                                  8 + 64 * (button < 4 ? 0 : 1),
-                                  8 + 56 * (button < 4 ? button : button - 4), 57, 49, tool,
-                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+                                  scaled(8 + 64 * (button < 4 ? 0 : 1)),
+                                  scaled(8 + 56 * (button < 4 ? button : button - 4)), scaled(57),
+                                  scaled(49), tool,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(button)),
+                                  ::GetModuleHandleW(nullptr), nullptr);
             for (const RECT& place : {RECT{8, 232, 57, 25}, RECT{24, 264, 41, 17}}) {
-                HWND label = ::CreateWindowExW(
-                    0, L"STATIC", place.left == 8 ? L"Selected Tile Index" : L"0",
-                    WS_CHILD | WS_VISIBLE, place.left, place.top, place.right, place.bottom, tool,
-                    nullptr, ::GetModuleHandleW(nullptr), nullptr);
+                HWND label =
+                    ::CreateWindowExW(0, L"STATIC", place.left == 8 ? L"Selected Tile Index" : L"0",
+                                      WS_CHILD | WS_VISIBLE, scaled(place.left), scaled(place.top),
+                                      scaled(place.right), scaled(place.bottom), tool, nullptr,
+                                      ::GetModuleHandleW(nullptr), nullptr);
                 ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
             }
         }

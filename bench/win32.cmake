@@ -7,6 +7,8 @@ add_executable(startup_editor_win32 bench/startup_editor_win32.cpp bench/firstpa
 target_link_libraries(startup_editor_win32 PRIVATE editor tilemap_warnings)
 add_executable(startup_bare_win32 bench/startup_bare_win32.cpp bench/firstpaint_win32.h)
 target_link_libraries(startup_bare_win32 PRIVATE user32 gdi32 tilemap_warnings)
+# The editor's scale rule, from its own header.
+target_include_directories(startup_bare_win32 PRIVATE ${PROJECT_SOURCE_DIR})
 # The same manifest and resources as the editor (common controls 6 and its themes cost start-up
 # time of their own), so the difference is the editor's.
 target_sources(startup_bare_win32 PRIVATE $<TARGET_OBJECTS:tileresources>

@@ -10,12 +10,12 @@
 
 namespace tilemap {
 
-namespace {
-
-[[noreturn]] void throwOverflow(int32_t a, const char* operation, int32_t b) {
+void detail::throwOverflow(int32_t a, const char* operation, int32_t b) {
     throw std::overflow_error(std::to_string(a) + " " + operation + " " + std::to_string(b) +
                               " does not fit in a 32-bit integer");
 }
+
+namespace {
 
 std::string shortest(double value) {
     char text[32];
@@ -45,30 +45,6 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 } // namespace
-
-int32_t checkedAdd(int32_t a, int32_t b) {
-    int32_t result = 0;
-    if (__builtin_add_overflow(a, b, &result)) {
-        throwOverflow(a, "+", b);
-    }
-    return result;
-}
-
-int32_t checkedSub(int32_t a, int32_t b) {
-    int32_t result = 0;
-    if (__builtin_sub_overflow(a, b, &result)) {
-        throwOverflow(a, "-", b);
-    }
-    return result;
-}
-
-int32_t checkedMul(int32_t a, int32_t b) {
-    int32_t result = 0;
-    if (__builtin_mul_overflow(a, b, &result)) {
-        throwOverflow(a, "*", b);
-    }
-    return result;
-}
 
 int32_t roundToInt32(double value) {
     return roundTo<int32_t>(value, "32-bit");

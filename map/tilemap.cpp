@@ -16,21 +16,10 @@ std::string cellName(int32_t column, int32_t row) {
 
 } // namespace
 
-bool TileMap::contains(int32_t column, int32_t row) {
-    return column >= 0 && column <= kLastCell && row >= 0 && row <= kLastCell;
-}
-
-int32_t TileMap::position(int32_t column, int32_t row) {
-    if (!contains(column, row)) {
-        throw std::out_of_range(cellName(column, row) +
-                                " is outside the map: columns and rows run from 0 to " +
-                                std::to_string(kLastCell));
-    }
-    return column + kMapCells * row;
-}
-
-int32_t TileMap::cell(int32_t column, int32_t row) const {
-    return mCells[static_cast<std::size_t>(position(column, row))];
+void TileMap::throwOutside(int32_t column, int32_t row) {
+    throw std::out_of_range(cellName(column, row) +
+                            " is outside the map: columns and rows run from 0 to " +
+                            std::to_string(kLastCell));
 }
 
 void TileMap::setCell(int32_t column, int32_t row, int32_t value) {

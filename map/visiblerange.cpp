@@ -42,8 +42,4 @@ int32_t cellUnderPointer(double position, int32_t scroll) {
     return roundToInt32(position + scroll) / kTileSize;
 }
 
-int32_t cellOrigin(int32_t cell, int32_t scroll) {
-    return checkedSub(checkedMul(kTileSize, cell), scroll);
-}
-
 } // namespace tilemap

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "map/checked.h"
+#include "map/geometry.h"
+
 #include <cstdint>
 
 namespace tilemap {
@@ -31,6 +34,8 @@ int32_t cellUnderPointer(double position, int32_t scroll);
 
 // The client pixel of a cell's left (or top) edge when scrolled by scroll pixels.
 // Throws std::overflow_error if that does not fit in 32 bits.
-int32_t cellOrigin(int32_t cell, int32_t scroll);
+inline int32_t cellOrigin(int32_t cell, int32_t scroll) {
+    return checkedSub(checkedMul(kTileSize, cell), scroll);
+}
 
 } // namespace tilemap

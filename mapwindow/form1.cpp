@@ -10,6 +10,7 @@
 #include "palette/form2.h"
 #include "winlayer/application.h"
 
+#include <array>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -118,6 +119,10 @@ void Form1::DrawMap() {
     const int32_t sy = lmScrollY;
     const tilemap::TileRange range = tilemap::visibleTiles(
         sx, sy, tilemap::roundToInt32(clientWidth()), tilemap::roundToInt32(clientHeight()));
+    // Each tile's picture looked up once, not once a cell.
+    std::array<const winlayer::Picture*, tilemap::kTileCount> pictures{};
+    for (int32_t tile = 0; tile < tilemap::kTileCount; ++tile)
+        pictures[std::size_t(tile)] = &tilePicture(tile);
     for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
         for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
             const int32_t tile = almMap.cell(column, row);
@@ -128,7 +133,7 @@ void Form1::DrawMap() {
                 throw std::runtime_error(mark ? tilemap::byteOrderMarkProblem(mMapFile, column)
                                               : undrawableCell(column, row, tile));
             }
-            drawPicture(tilePicture(tile), tilemap::cellOrigin(column, sx),
+            drawPicture(*pictures[std::size_t(tile)], tilemap::cellOrigin(column, sx),
                         tilemap::cellOrigin(row, sy));
         }
     }

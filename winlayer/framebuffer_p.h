@@ -58,9 +58,11 @@ using AllocatePixels = std::function<std::unique_ptr<PixelMemory>(int width, int
 // A client area's framebuffer: what was drawn, for as much of the client area as drawing can
 // reach (the limit), and the region drawn since the backend last took it to show.
 //
-// Size rule: the image covers the client area up to the limit on each axis, at least 1 x 1; it
-// only grows, so resizing back and forth allocates nothing, and what the client area newly takes
-// in starts as the background, whatever was drawn there while it lay outside.
+// Size rule: the image covers the client area up to the limit on each axis; it only grows, so
+// resizing back and forth allocates nothing, and what the client area newly takes in starts as the
+// background, whatever was drawn there while it lay outside. The memory is made by the first
+// drawing that lands in the client: until then nothing is kept, and the client shows the background
+// (a form that never draws, such as one covered by its controls, costs none).
 class Framebuffer {
 public:
     // The largest side kept, in pixels: more than any screen, and small enough that no pixel
@@ -75,9 +77,9 @@ public:
     void resizeClient(int width, int height);
 
     // The part of the client area that is kept: min(client, limit) on each axis, 0 before the
-    // first resize.
-    int width() const { return mWidth; }
-    int height() const { return mHeight; }
+    // first drawing.
+    int width() const { return mMemory ? mWidth : 0; }
+    int height() const { return mMemory ? mHeight : 0; }
     // The memory: stride() pixels a row, capacityHeight() rows.
     const uint32_t* pixels() const { return mMemory ? mMemory->pixels() : nullptr; }
     int stride() const { return mStride; }

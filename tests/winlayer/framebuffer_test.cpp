@@ -87,10 +87,10 @@ TEST(Framebuffer, CoversTheClientUpToTheLimitAndOnlyGrows) {
           {2400, 50, 819, 50, 819, 389},
           {50, 2400, 50, 819, 819, 819},
           {435, 389, 435, 389, 819, 819}}},
-        {"at least one pixel, never beyond the largest side",
+        {"nothing of an empty client, never beyond the largest side",
          0,
          0,
-         {{-5, -5, 0, 0, 1, 1}, {kMax, 3, Framebuffer::kMaxSide, 3, Framebuffer::kMaxSide, 3}}},
+         {{-5, -5, 0, 0, 0, 0}, {kMax, 3, Framebuffer::kMaxSide, 3, Framebuffer::kMaxSide, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,6 +100,8 @@ TEST(Framebuffer, CoversTheClientUpToTheLimitAndOnlyGrows) {
             SCOPED_TRACE(std::to_string(step.clientWidth) + " x " +
                          std::to_string(step.clientHeight));
             image.resizeClient(step.clientWidth, step.clientHeight);
+            // As a form draws its view after each resize.
+            image.draw(pattern(1, 1), 0, 0);
             EXPECT_EQ(image.width(), step.width);
             EXPECT_EQ(image.height(), step.height);
             EXPECT_EQ(image.stride(), step.stride);
@@ -108,8 +110,9 @@ TEST(Framebuffer, CoversTheClientUpToTheLimitAndOnlyGrows) {
     }
 }
 
-// The backend's memory is what is drawn into, and is asked for again only to grow.
-TEST(Framebuffer, DrawsIntoTheBackendsMemoryAskedForOnlyToGrow) {
+// The backend's memory is made by the first drawing that lands in the client, is what is drawn
+// into, and is asked for again only to grow.
+TEST(Framebuffer, DrawsIntoTheBackendsMemoryMadeAtTheFirstDrawingAskedForOnlyToGrow) {
     struct Counted final : winlayer::detail::PixelMemory {
         explicit Counted(std::size_t count)
             : store(count) {
@@ -124,8 +127,14 @@ TEST(Framebuffer, DrawsIntoTheBackendsMemoryAskedForOnlyToGrow) {
         return memory;
     });
     image.resizeClient(60, 60);
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(image.width(), 0);
+    EXPECT_EQ(shown(image, 60, 60), Model(60, 60).pixels);
+    EXPECT_TRUE(image.draw(pattern(10, 10), 60, 0).isEmpty());
+    EXPECT_TRUE(made.empty());
     image.draw(pattern(10, 10), 5, 5);
     ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(image.width(), 60);
     EXPECT_EQ(made[0]->store[5 * 60 + 5], pattern(10, 10).data()->pixels[0]);
     for (const int size : {20, 60, 30, 59})
         image.resizeClient(size, size);

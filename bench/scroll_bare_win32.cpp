@@ -3,6 +3,8 @@
 // the two standard scroll bars over an 819 x 819 DIB section, scrolled as a plain program does it
 // (the bar set first, then the view copied to the window at once). The same ranges and step as
 // the map window, so that its arrows and its box move the view as far.
+#include "dib_win32.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -22,14 +24,8 @@ int gPage[2] = {kClientWidth, kClientHeight};
 
 // A picture that changes along both axes, so that any scroll changes what a column shows.
 void makePicture() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kSide;
-    info.bmiHeader.biHeight = -kSide;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = makeDib(kSide, kSide, &bits);
     auto* pixels = static_cast<uint32_t*>(bits);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)

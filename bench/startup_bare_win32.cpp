@@ -17,6 +17,7 @@
 //                   the window's DC (the least a program does from a move to that cell's pixels)
 // Sizes, pictures and the font are scaled by the editor's rule (winlayer/scale_p.h) for the
 // system's dpi, as the editor scales its own.
+#include "dib_win32.h"
 #include "firstpaint_win32.h"
 #include "winlayer/scale_p.h"
 
@@ -40,16 +41,6 @@ int factor = 1;
 
 int scaled(int logical) {
     return logical * factor;
-}
-
-HBITMAP makeDib(int width, int height, void** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
 // The nine cell pictures, 39 x 39 images in DIB sections in memory DCs, copied to the window as a

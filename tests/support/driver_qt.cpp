@@ -187,13 +187,14 @@ void update(winlayer::Form& form) {
 }
 
 void showFramebuffer(winlayer::Form& form) {
-    // The whole kept part, shown as what handlers drew is: at once, and with no Paint.
+    // The whole kept part, shown as what the pointer's handlers drew is: at once, and with no
+    // Paint.
     winlayer::detail::ClientArea& client = *winlayer::qt::formWindow(form).client();
     winlayer::detail::Framebuffer& image = client.framebuffer().image();
-    const QRect kept(0, 0, image.width(), image.height());
-    image.addToShow({0, 0, image.width(), image.height()});
-    client.finishDrawing(false);
-    client.repaint(kept);
+    client.showingAfter([&] {
+        image.addToShow({0, 0, image.width(), image.height()});
+        client.finishDrawing(false);
+    });
 }
 
 namespace {

@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
-#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -195,21 +194,6 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
         FormEvents::pointerMovedTo(mForm, pointerButtons(event->buttons()),
                                    modifierKeys(event->modifiers()), positionOf(event));
     });
-}
-
-template <typename Handlers> void ClientArea::showingAfter(const Handlers& handlers) {
-    // What a pointer handler drew is on the screen before the next event is read, as in a
-    // program that paints under the pointer (bench/pointer.sh); Qt is not also asked to show it
-    // later, which would wake the event loop once more before the paint.
-    mShowingAfterHandlers = true;
-    {
-        const auto showingLater = qScopeGuard([this] { mShowingAfterHandlers = false; });
-        handlers();
-    }
-    if (mAskedOfQt.size() == 1)
-        repaint(mAskedOfQt.front());
-    else if (!mAskedOfQt.empty())
-        repaint(toShow());
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
+#include <QScopeGuard>
 #include <QVarLengthArray>
 #include <QWidget>
 
@@ -78,9 +79,24 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+public:
+    // Runs what draws (the pointer's handlers), then shows at once what it drew: on the screen
+    // before the next event is read, as in a program that paints under the pointer
+    // (bench/pointer.sh). Qt is not also asked to show it later, which would wake the event loop
+    // once more before the paint.
+    template <typename Draws> void showingAfter(const Draws& draws) {
+        mShowingAfterHandlers = true;
+        {
+            const auto showingLater = qScopeGuard([this] { mShowingAfterHandlers = false; });
+            draws();
+        }
+        if (mAskedOfQt.size() == 1)
+            repaint(mAskedOfQt.front());
+        else if (!mAskedOfQt.empty())
+            repaint(toShow());
+    }
+
 private:
-    // Runs pointer handlers, then shows at once what they drew.
-    template <typename Handlers> void showingAfter(const Handlers& handlers);
     QRegion toShow() const;
     // Whether a paint of asked (bounds: its bounding rectangle) only shows what handlers drew
     // since the last paint.

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # What startup.sh, startup-wine.sh and pointer.sh share: their arguments, an Xvfb of their own
 # (start_xvfb, from tools/display.sh), a work folder, and the figures of interleaved rounds.
 # Sourced; sets $work and, after start_xvfb, $display and DISPLAY.
@@ -20,7 +21,7 @@ verdict() { # ratio target
 
 # parse_arguments "OPTIONS" "$@": the script's options (of --quick --wine --floors --wm, those
 # named in OPTIONS) set quick, wine, floors (1 or 0) and wm (openbox or empty); then RUNS (15, 1
-# with --quick) and the folders, in the array $folders.
+# with --quick) and the folders, made absolute, in the array $folders.
 # shellcheck disable=SC2034 # read by the scripts that source this
 parse_arguments() {
     local allowed=" $1 "
@@ -39,7 +40,12 @@ parse_arguments() {
         shift
     fi
     ((quick)) && runs=1
-    folders=("$@")
+    # Absolute, since the scripts run their programs from a folder of their own.
+    local folder
+    for folder in "$@"; do
+        [ -d "$folder" ] || { echo "$(basename "$0"): $folder is not a folder" >&2; exit 2; }
+        folders+=("$(cd "$folder" && pwd)")
+    done
 }
 
 # ratio A B COLUMN: the median of the rounds' ratios of a column of $work/A to the same column
